@@ -1,0 +1,65 @@
+#include "EchoSection.h"
+
+using namespace corvane::dsp;
+
+void EchoSection::prepare (double sampleRate)
+{
+    fs = (float) sampleRate;
+    echoLineL.assign ((size_t) std::max (8, roundToSamples (1.1 * sampleRate)), 0.0f);
+    echoLineR.assign (echoLineL.size(), 0.0f);
+    lfoIncrement = 0.11f * (kTwoPi / fs);
+    tapCoefficient = onePoleCoefficient (11800.0f, fs);
+    feedbackCoefficient = onePoleCoefficient (6500.0f, fs);
+}
+
+void EchoSection::reset() noexcept
+{
+    std::fill (echoLineL.begin(), echoLineL.end(), 0.0f);
+    std::fill (echoLineR.begin(), echoLineR.end(), 0.0f);
+    echoIndex = 0;
+    echoActive = false;
+    echoTapL = echoTapR = 0;
+    echoFeedbackA = echoFeedbackB = 0;
+    echoLfoPhase = 0;
+    echoOutL = echoOutR = 0;
+}
+
+// Echoes never carry over from an earlier activation.
+void EchoSection::activate() noexcept
+{
+    std::fill (echoLineL.begin(), echoLineL.end(), 0.0f);
+    std::fill (echoLineR.begin(), echoLineR.end(), 0.0f);
+    echoTapL = echoTapR = 0;
+    echoFeedbackA = echoFeedbackB = 0;
+    echoIndex = 0;
+    echoActive = true;
+}
+
+void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
+{
+    mode = std::min (secondary.effectMode, 4);
+    dual = mode == 2 || mode == 4;
+    crossFeedback = secondary.pingPong && dual;
+    feedReverb = secondary.routing == 2;
+
+    float t1 = clamp (secondary.t1, 0.0f, 999.0f);
+    float t2 = clamp (secondary.t2, 0.0f, 499.0f);
+    if (secondary.delaySync && secondary.bpm > 20.0f)
+    {
+        // Nearest whole number of sixteenth notes, halves away from zero.
+        const float sixteenth = 60000.0f / secondary.bpm * 0.25f;
+        t1 = sixteenth * std::round (t1 / sixteenth);
+        t2 = sixteenth * std::round (t2 / sixteenth);
+    }
+
+    const float maxDelay = (float) echoLineL.size() - 2.0f;
+    auto toSamples = [&] (float ms) {
+        const float d = ms * 0.001f * fs;
+        return d < 1.0f ? 1.0f : std::min (d, maxDelay);
+    };
+    delay1 = toSamples (t1);
+    delay2 = toSamples (t2);
+
+    feedback1 = clamp (secondary.k1, 0.0f, 0.85f);
+    feedback2 = dual ? clamp (secondary.k2, 0.0f, 0.85f) : 0.0f;
+}

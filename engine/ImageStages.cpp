@@ -1,0 +1,57 @@
+#include "ImageStages.h"
+
+using namespace corvane::dsp;
+
+void ImageStages::prepare (double rate)
+{
+    sampleRate = rate;
+    fs = (float) rate;
+
+    imageLineL.assign ((size_t) std::max (8, roundToSamples (0.044 * rate)), 0.0f);
+    imageLineR.assign (imageLineL.size(), 0.0f);
+    spreadLineL.assign ((size_t) std::max (8, roundToSamples (0.07 * rate)), 0.0f);
+    spreadLineR.assign (spreadLineL.size(), 0.0f);
+    imageDiffuserA.prepare (rate, 5.9, 0.62f, 17.3, 0.54f);
+    imageDiffuserB.prepare (rate, 7.1, 0.61f, 19.7, 0.53f);
+
+    edgeCoefficient = onePoleCoefficient (2200.0f, fs);
+    sideLowCoefficient = onePoleCoefficient (760.0f, fs);
+    sideHighCoefficient = onePoleCoefficient (1700.0f, fs);
+    sideToneCoefficient = onePoleCoefficient (6200.0f, fs);
+    spreadLowCoefficient = onePoleCoefficient (2600.0f, fs);
+    spreadHighCoefficient = onePoleCoefficient (1700.0f, fs);
+    spreadEdgeCoefficient = onePoleCoefficient (5200.0f, fs);
+    nearDelay = std::max (1, roundToSamples (0.00034 * rate));
+}
+
+void ImageStages::reset() noexcept
+{
+    for (auto* line : { &imageLineL, &imageLineR, &spreadLineL, &spreadLineR })
+        std::fill (line->begin(), line->end(), 0.0f);
+    imageIndex = spreadIndex = 0;
+    imageShortState = imageLongState = 0;
+    imageHighL = imageHighR = {};
+    spreadLowR = spreadLowL = 0;
+    spreadHighR = spreadHighL = spreadEdgeL = spreadEdgeR = {};
+    imageDiffuserA.reset();
+    imageDiffuserB.reset();
+    sideLowPass = 0;
+    sideHighPass = {};
+    sideTone = 0;
+}
+
+void ImageStages::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing) noexcept
+{
+    const float diffusion = clamp (voicing.diffusion, 0.0f, 1.0f);
+    amount = clamp ((0.72f + 0.28f * diffusion) * clamp (voicing.imageAmount, 0.0f, 1.0f), 0.0f, 1.0f);
+    drive = clamp (clamp (voicing.imageDrive, 0.0f, 1.0f) * amount, 0.0f, 1.0f);
+    crossCoefficient = onePoleCoefficient (4300.0f + 1700.0f * amount, fs);
+
+    const double f = amount;
+    const int imageSize = (int) imageLineL.size();
+    shortDelay = std::min (imageSize, roundToSamples ((0.006 + 0.006 * f) * sampleRate));
+    longDelay = std::min (imageSize, roundToSamples ((0.016 + 0.008 * f) * sampleRate));
+
+    spreadAmount = clamp (voicing.spreadAmount, 0.0f, 1.0f);
+    farDelay = std::min ((int) spreadLineL.size(), roundToSamples ((0.018 + 0.024 * (double) primary.size / 100.0) * sampleRate));
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "DetuneShifter.h"
+#include "EngineParams.h"
+#include "TankLine.h"
+#include "VoicingTables.h"
+
+// What the reverb core hands to the later stages for one sample.
+struct CoreOutput
+{
+    float earlyL = 0.0f, earlyR = 0.0f;
+    float returnA = 0.0f, returnB = 0.0f;
+    float level = 0.0f;
+    float wander = 0.0f;
+    float preDelayed = 0.0f;
+};
+
+// Control signals, send line, early reflections, sub tap, diffusers, the two
+// modulated tanks, cross blend, tone blend and detune.
+class ReverbCore
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Derives everything that stays constant for a block of samples.
+    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
+                     const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
+
+    inline CoreOutput process (float inL, float inR, float echoOutL, float echoOutR) noexcept;
+
+    //==============================================================================
+    float bandLowState = 0, bandMidState = 0;
+    corvane::dsp::HighPassState lowCut; // lowCutX, lowCutY
+    float sendLowPass1 = 0, sendLowPass2 = 0;
+    corvane::dsp::HighPassState sendHighPass; // sendHighPassX, sendHighPassY
+    float envelopeLow = 0, envelopeMid = 0, envelopeHigh = 0;
+    Tank tankA, tankB;
+    DetuneShifter shifterL, shifterR;
+    float wanderPhase1 = 0, wanderPhase2 = 1.7f;
+    float driftPhase1 = 0, driftPhase2 = 1.7f;
+    corvane::dsp::DiffuserChain inputDiffuserA, inputDiffuserB, outputDiffuserA, outputDiffuserB;
+    float toneLowPassA = 0, toneLowPassB = 0;
+    float crossLowA = 0, crossLowB = 0;
+    std::vector<float> preDelayLine;
+    int32_t preDelayIndex = 0;
+
+    static constexpr int32_t kTankALengths[8] { 1129, 1367, 1543, 1741, 1951, 2143, 2371, 2593 };
+    static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
+
+private:
+    struct EarlyTapPosition
+    {
+        float samples; // X, the tap's distance in samples
+        float left, right; // cos and sin of the pan angle
+        bool fits;
+    };
+
+    // Rate-only constants, set by prepare.
+    float fs = 48000.0f;
+    float radiansPerHz = 0.0f;
+    float bandLowCoefficient = 0, bandMidCoefficient = 0;
+    float sendHighPassCoefficient = 0, sendLowPassCoefficient = 0;
+    float crossCoefficient = 0, toneCoefficient = 0;
+    std::array<std::array<EarlyTapPosition, kMaxEarlyTaps>, 4> earlyPositions {};
+
+    // Per-block values.
+    float lowCutCoefficient = 0;
+    float driftIncrement1 = 0, driftIncrement2 = 0;
+    float modulationDeviation = 0.15f;
+    float modRateBase = 0;          // r, with 0 meaning 0.12
+    float detuneLink = 0, detuneClamped = 0;
+    int32_t preDelaySamples = 1, subDelaySamples = 1;
+    float subLevel = 0;
+    bool feedEchoIntoReverb = false;
+    bool tailOn = true, earlyOn = true;
+    float tail = 1, earlyLevel = 0;
+    int earlyPattern = 3;
+    float inputDiffusion = 0, outputDiffusion = 0, toneBlend = 0;
+    TankSettings tankSettingsA, tankSettingsB;
+};
+
+//==============================================================================
+inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, float echoOutR) noexcept
+{
+    using namespace corvane::dsp;
+    CoreOutput out;
+    const float e = (inL + inR) / 2.0f;
+
+    // 1. Control signals.
+    advancePhase (driftPhase1, driftIncrement1);
+    advancePhase (driftPhase2, driftIncrement2);
+    const float driftFactor = 1.0f + 0.05f * (0.6f * std::sin (driftPhase1) + 0.4f * std::sin (driftPhase2));
+
+    const float lowBand = onePoleLowPass (bandLowState, e, bandLowCoefficient);
+    const float belowMid = onePoleLowPass (bandMidState, e, bandMidCoefficient);
+    const float bLow = lowBand, bMid = belowMid - lowBand, bHigh = e - belowMid;
+    auto follow = [] (float& envelope, float band) {
+        const float magnitude = std::abs (band);
+        envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
+    };
+    follow (envelopeLow, bLow);
+    follow (envelopeMid, bMid);
+    follow (envelopeHigh, bHigh);
+    out.level = std::min (1.0f, 5.0f * (envelopeLow + envelopeMid + envelopeHigh) / 3.0f);
+
+    const float send = onePoleHighPass (lowCut, bMid + bLow + bHigh, lowCutCoefficient);
+
+    const float wanderRate = (0.05f * modulationDeviation + 0.025f) * driftFactor;
+    advancePhase (wanderPhase1, wanderRate * radiansPerHz);
+    advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
+    out.wander = 0.6f * std::sin (wanderPhase1) + 0.4f * std::sin (wanderPhase2);
+
+    const float modRate = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
+    const float detuneAmount = ((detuneLink * out.level + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * out.wander;
+
+    // 2. Pre-delay: read, then write the send.
+    const int lineSize = (int) preDelayLine.size();
+    out.preDelayed = readBack (preDelayLine, preDelayIndex, preDelaySamples);
+    preDelayLine[(size_t) preDelayIndex] = send;
+    preDelayIndex = wrapNext (preDelayIndex, lineSize);
+
+    // 3. Early reflections.
+    if (earlyOn)
+    {
+        float accL = 0.0f, accR = 0.0f;
+        const auto& pattern = kEarlyPatterns[(size_t) earlyPattern];
+        const auto& positions = earlyPositions[(size_t) earlyPattern];
+        for (int t = 0; t < pattern.numTaps; ++t)
+        {
+            const auto& position = positions[(size_t) t];
+            if (! position.fits)
+                continue;
+            const float s = readLinear (preDelayLine.data(), lineSize, (float) preDelayIndex - position.samples) * pattern.taps[t].gain;
+            accL += position.left * s;
+            accR += position.right * s;
+        }
+        out.earlyL = 0.14f * earlyLevel * accL * tail;
+        out.earlyR = 0.14f * earlyLevel * accR * tail;
+    }
+
+    // 4. Reverb input.
+    const float sub = readBack (preDelayLine, preDelayIndex, subDelaySamples);
+    const float echoFeed = feedEchoIntoReverb ? 0.35f * (echoOutL + echoOutR) / 2.0f : 0.0f;
+    float x = subLevel * sub + out.preDelayed + echoFeed;
+    x = onePoleHighPass (sendHighPass, x, sendHighPassCoefficient);
+    x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);
+    x = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
+
+    // 5. Input diffusers.
+    const float a = inputDiffuserA.process (x, inputDiffusion);
+    const float b = inputDiffuserB.process (x, inputDiffusion);
+
+    // 6. Tanks, frozen while the tail is off.
+    float tankOutA = 0.0f, tankOutB = 0.0f;
+    if (tailOn)
+    {
+        tankOutA = tankA.process (a, modRate, tankSettingsA);
+        tankOutB = tankB.process (b, 1.13f * modRate, tankSettingsB);
+    }
+
+    // 7. Low cross blend, output diffusers, tone blend.
+    const float lowA = onePoleLowPass (crossLowA, tankOutA, crossCoefficient);
+    const float lowB = onePoleLowPass (crossLowB, tankOutB, crossCoefficient);
+    const float average = (lowA + lowB) / 2.0f;
+    const float oA = outputDiffuserA.process (tankOutA + 0.85f * (average - lowA), outputDiffusion);
+    const float oB = outputDiffuserB.process (tankOutB + 0.85f * (average - lowB), outputDiffusion);
+    const float tA = onePoleLowPass (toneLowPassA, oA, toneCoefficient);
+    const float tB = onePoleLowPass (toneLowPassB, oB, toneCoefficient);
+    const float k = 0.18f * toneBlend;
+    out.returnA = (1.0f - k) * oA + k * tA;
+    out.returnB = (1.0f - k) * oB + k * tB;
+
+    // 8. Detune, frozen while the amount is negligible.
+    if (std::abs (detuneAmount) >= 0.001f)
+    {
+        out.returnA = shifterL.process (out.returnA, -detuneAmount / 2.0f);
+        out.returnB = shifterR.process (out.returnB, detuneAmount / 2.0f);
+    }
+
+    return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "EchoSection.h"
+#include "EngineParams.h"
+#include "ImageStages.h"
+#include "OutputStages.h"
+#include "ReverbCore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The whole signal path, one stereo sample at a time: reverb core, image
+// stages, return rider, echo section, wet sum, vintage converter, dry/wet and
+// limiter. Buffers are sized in prepare() and nowhere else.
+class ReverbEngine
+{
+public:
+    ReverbEngine() = default;
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    // Processes the block in place; a one-channel buffer is taken as both inputs.
+    void process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary,
+                  const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+
+    struct StereoSample
+    {
+        float left, right;
+    };
+
+    // One sample with its own parameter records; the same result as process() gives.
+    StereoSample processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing,
+                                const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool isPrepared() const noexcept { return ! core.preDelayLine.empty(); }
+
+    // The stages, for inspection.
+    const ReverbCore& getCore() const noexcept { return core; }
+    const ImageStages& getImageStages() const noexcept { return imageStages; }
+    const EchoSection& getEchoSection() const noexcept { return echo; }
+    const ReturnRider& getReturnRider() const noexcept { return rider; }
+    const VintageConverter& getVintageConverter() const noexcept { return vintage; }
+
+private:
+    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
+                     const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
+    inline StereoSample renderSample (float inL, float inR) noexcept;
+
+    double sampleRate = 48000.0;
+    ReverbCore core;
+    ImageStages imageStages;
+    ReturnRider rider;
+    EchoSection echo;
+    VintageConverter vintage;
+
+    // Per block.
+    float tail = 1, outputGain = 1, delayMix = 1, wetWeight = 0.5f;
+    bool vintageOn = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "../engine/EngineParams.h"
+
+#include <string_view>
+
+namespace corvane
+{
+inline constexpr std::string_view circuitSerial = "7F2C91A0";
+inline constexpr std::string_view circuitSuffix = "::corvane::brenmoor";
+
+// Per-unit deviations from a serial: FNV-1a of serial + suffix seeds a
+// Mulberry32 generator; draws one and three become the record.
+CircuitDna makeCircuitDna (std::string_view serial);
+} // namespace corvane

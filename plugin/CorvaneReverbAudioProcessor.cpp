@@ -1,0 +1,193 @@
+#include "CorvaneReverbAudioProcessor.h"
+
+#include "AudioLevels.h"
+
+using namespace corvane;
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout CorvaneReverbAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& spec : kParameters)
+    {
+        const juce::ParameterID id { juce::String (spec.id.data(), spec.id.size()) };
+        const juce::String name (spec.name.data(), spec.name.size());
+
+        switch (spec.kind)
+        {
+            case ParameterKind::floating:
+                layout.add (std::make_unique<juce::AudioParameterFloat> (
+                    id, name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step), spec.defaultValue));
+                break;
+
+            case ParameterKind::choice:
+            {
+                juce::StringArray items;
+                for (int i = 0; i < spec.numChoices; ++i)
+                    items.add (juce::String (spec.choices[i].data(), spec.choices[i].size()));
+                layout.add (std::make_unique<juce::AudioParameterChoice> (id, name, items, (int) spec.defaultValue));
+                break;
+            }
+
+            case ParameterKind::toggle:
+                layout.add (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue > 0.5f));
+                break;
+        }
+    }
+
+    return layout;
+}
+
+//==============================================================================
+CorvaneReverbAudioProcessor::CorvaneReverbAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (size_t i = 0; i < kParameters.size(); ++i)
+        rawValues[i] = valueTreeState.getRawParameterValue (juce::String (kParameters[i].id.data(), kParameters[i].id.size()));
+}
+
+CorvaneReverbAudioProcessor::~CorvaneReverbAudioProcessor() = default;
+
+const juce::String CorvaneReverbAudioProcessor::getName() const { return "Corvane"; }
+
+// VST3 validators reject a program without a name.
+const juce::String CorvaneReverbAudioProcessor::getProgramName (int) { return "Default"; }
+
+bool CorvaneReverbAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+void CorvaneReverbAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+    inputPeak.store (0.0f);
+}
+
+void CorvaneReverbAudioProcessor::releaseResources() { engine.reset(); }
+
+//==============================================================================
+void CorvaneReverbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const double rate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    // One NaN from a host would otherwise live on in the tank filters until the next prepare.
+    sanitise (buffer, false);
+
+    updateMeter (inputLevelDb, buffer, rate);
+
+    juce::ScopedNoDenormals noDenormals;
+
+    updateHostTempo();
+
+    for (int c = numInputs; c < numOutputs; ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    runTestClick (buffer, rate);
+
+    const float inputBlockPeak = peakMagnitude (buffer, std::min (buffer.getNumChannels(), numInputs));
+
+    fillSnapshot (rawValues, hostBpm.load(), primaryParams, secondaryParams);
+    engine.process (buffer, primaryParams, secondaryParams, circuitDna);
+
+    sanitise (buffer, true);
+    updateMeter (outputLevelDb, buffer, rate);
+
+    if (inputBlockPeak > inputPeak.load())
+        inputPeak.store (std::min (inputBlockPeak, 1.5f));
+}
+
+void CorvaneReverbAudioProcessor::updateHostTempo()
+{
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                if (*bpm > 20.0 && *bpm < 400.0)
+                    hostBpm.store (*bpm);
+}
+
+// A 16-sample raised-cosine click at a block start, repeated about every 0.75 s while the key is on.
+void CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    constexpr int clickLength = 16;
+    const int numSamples = buffer.getNumSamples();
+
+    if (buzzerOn.load())
+    {
+        if (buzzerCountdown <= 0)
+        {
+            buzzerSamplesLeft = clickLength;
+            buzzerCountdown = std::max (1, (int) std::nearbyint (sampleRate * 0.75));
+        }
+        buzzerCountdown -= numSamples;
+    }
+    else
+    {
+        buzzerCountdown = 0;
+    }
+
+    if (buzzerTrigger.exchange (false))
+        buzzerSamplesLeft = clickLength;
+
+    if (buzzerSamplesLeft <= 0)
+        return;
+
+    const int count = std::min (numSamples, buzzerSamplesLeft);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* data = buffer.getWritePointer (c);
+        for (int k = 0; k < count; ++k)
+        {
+            const auto position = (double) (k - buzzerSamplesLeft + clickLength);
+            data[k] += (float) (0.85 * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * position / 15.0)));
+        }
+    }
+    buzzerSamplesLeft -= count;
+}
+
+//==============================================================================
+void CorvaneReverbAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+    if (const auto xml = valueTreeState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    // A damaged value that is not a finite number keeps the parameter's current value.
+    for (auto child : tree)
+    {
+        const auto* value = child.getPropertyPointer ("value");
+        if (value == nullptr)
+            continue;
+
+        if (! std::isfinite ((double) *value))
+            if (auto* parameter = valueTreeState.getParameter (child.getProperty ("id").toString()))
+                child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+
+    valueTreeState.replaceState (tree);
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new CorvaneReverbAudioProcessor(); }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "../engine/ReverbEngine.h"
+#include "CircuitDna.h"
+#include "ParameterSnapshot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The object the host creates: owns the parameters and the engine, runs the
+// audio callback, publishes meters and the test click, saves and restores state.
+class CorvaneReverbAudioProcessor : public juce::AudioProcessor
+{
+public:
+    CorvaneReverbAudioProcessor();
+    ~CorvaneReverbAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 12.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
+
+    // Peak since the last call; the editor's headroom lamps take it once per tick.
+    float takeInputPeak() noexcept { return inputPeak.exchange (0.0f); }
+
+    std::atomic<bool> buzzerTrigger { false };
+    std::atomic<bool> buzzerOn { false };
+    std::atomic<float> inputLevelDb { -100.0f };
+    std::atomic<float> outputLevelDb { -100.0f };
+    std::atomic<double> hostBpm { 120.0 };
+
+private:
+    juce::AudioProcessorValueTreeState valueTreeState;
+    ReverbEngine engine;
+
+    int buzzerSamplesLeft = 0;
+    int buzzerCountdown = 0;
+    std::atomic<float> inputPeak { 0.0f };
+
+    const CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
+    corvane::RawParameterValues rawValues {};
+    PrimaryParams primaryParams;
+    SecondaryParams secondaryParams;
+
+    void updateHostTempo();
+    void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneReverbAudioProcessor)
+};

@@ -1,0 +1,227 @@
+#include "RenderOptions.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace corvane::render
+{
+namespace
+{
+    std::optional<double> parseNumber (const std::string& text)
+    {
+        if (text.empty())
+            return std::nullopt;
+        char* end = nullptr;
+        const double value = std::strtod (text.c_str(), &end);
+        if (end != text.c_str() + text.size() || ! std::isfinite (value))
+            return std::nullopt;
+        return value;
+    }
+
+    bool equalsIgnoringCase (std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower ((unsigned char) a[i]) != std::tolower ((unsigned char) b[i]))
+                return false;
+        return true;
+    }
+
+    std::string formatNumber (float value)
+    {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+} // namespace
+
+std::optional<float> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error)
+{
+    if (const auto number = parseNumber (text))
+        return (float) *number;
+
+    if (spec.kind == ParameterKind::choice)
+    {
+        for (int i = 0; i < spec.numChoices; ++i)
+            if (equalsIgnoringCase (spec.choices[i], text))
+                return (float) i;
+
+        std::string valid;
+        for (int i = 0; i < spec.numChoices; ++i)
+            valid += (i > 0 ? ", \"" : "\"") + std::string (spec.choices[i]) + "\"";
+        error = "'" + text + "' is not a choice of " + std::string (spec.id) + " (use an index or one of " + valid + ")";
+        return std::nullopt;
+    }
+
+    if (spec.kind == ParameterKind::toggle)
+    {
+        for (auto on : { "on", "true", "yes" })
+            if (equalsIgnoringCase (on, text))
+                return 1.0f;
+        for (auto off : { "off", "false", "no" })
+            if (equalsIgnoringCase (off, text))
+                return 0.0f;
+        error = "'" + text + "' is not a value of " + std::string (spec.id) + " (use 0, 1, on or off)";
+        return std::nullopt;
+    }
+
+    error = "'" + text + "' is not a number";
+    return std::nullopt;
+}
+
+ParseResult parseArguments (const std::vector<std::string>& args)
+{
+    ParseResult result;
+    auto& options = result.options;
+    std::vector<std::string> positional;
+
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto nextValue = [&] (const char* flag) -> std::optional<std::string> {
+            if (i + 1 >= args.size())
+            {
+                result.error = std::string (flag) + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.showHelp = true;
+        }
+        else if (arg == "--list-params")
+        {
+            options.listParameters = true;
+        }
+        else if (arg == "--set")
+        {
+            const auto assignment = nextValue ("--set");
+            if (! assignment)
+                return result;
+            const auto equals = assignment->find ('=');
+            if (equals == std::string::npos)
+            {
+                result.error = "--set expects ID=VALUE, got '" + *assignment + "'";
+                return result;
+            }
+            const auto id = assignment->substr (0, equals);
+            const int index = parameterIndex (id);
+            if (index < 0)
+            {
+                result.error = "unknown parameter '" + id + "'; valid IDs: " + validParameterIds();
+                return result;
+            }
+            std::string valueError;
+            const auto value = parseParameterValue (kParameters[(size_t) index], assignment->substr (equals + 1), valueError);
+            if (! value)
+            {
+                result.error = "--set " + *assignment + ": " + valueError;
+                return result;
+            }
+            options.settings.push_back ({ index, *value });
+        }
+        else if (arg == "--block")
+        {
+            const auto text = nextValue ("--block");
+            if (! text)
+                return result;
+            const auto number = parseNumber (*text);
+            if (! number || *number < 1 || *number > 65536 || std::floor (*number) != *number)
+            {
+                result.error = "--block expects a whole number of samples from 1 to 65536, got '" + *text + "'";
+                return result;
+            }
+            options.blockSize = (int) *number;
+        }
+        else if (arg == "--tail")
+        {
+            const auto text = nextValue ("--tail");
+            if (! text)
+                return result;
+            const auto number = parseNumber (*text);
+            if (! number || *number < 0 || *number > 3600)
+            {
+                result.error = "--tail expects seconds from 0 to 3600, got '" + *text + "'";
+                return result;
+            }
+            options.tailSeconds = *number;
+        }
+        else if (arg.size() > 1 && arg[0] == '-')
+        {
+            result.error = "unknown option '" + arg + "'";
+            return result;
+        }
+        else
+        {
+            positional.push_back (arg);
+        }
+    }
+
+    if (options.showHelp || options.listParameters)
+        return result;
+
+    if (positional.size() != 2)
+    {
+        result.error = positional.size() < 2 ? "expected an input and an output file" : "too many file arguments";
+        return result;
+    }
+
+    options.input = positional[0];
+    options.output = positional[1];
+    return result;
+}
+
+std::string usage()
+{
+    return "usage: corvane-render IN OUT [--set ID=VALUE]... [--block N] [--tail SECONDS]\n"
+           "       corvane-render --list-params\n"
+           "\n"
+           "Runs IN (WAV, AIFF or FLAC, mono or stereo) through Corvane at the file's sample rate\n"
+           "and writes OUT as a 24-bit WAV with the reverb tail appended.\n"
+           "  --set ID=VALUE  set a parameter in its own units (choices: index or text; switches: on/off)\n"
+           "  --block N       block size in samples (default 512)\n"
+           "  --tail SECONDS  append exactly this much tail (default: until it falls below -90 dBFS, at most 12 s)\n"
+           "  --list-params   list the parameters with their ranges and defaults\n";
+}
+
+std::string validParameterIds()
+{
+    std::string ids;
+    for (const auto& spec : kParameters)
+        ids += (ids.empty() ? "" : ", ") + std::string (spec.id);
+    return ids;
+}
+
+std::string parameterList()
+{
+    std::ostringstream out;
+    for (const auto& spec : kParameters)
+    {
+        out << spec.id << "\t\"" << spec.name << "\"\t";
+        switch (spec.kind)
+        {
+            case ParameterKind::floating:
+                out << formatNumber (spec.minimum) << " .. " << formatNumber (spec.maximum);
+                if (spec.step > 0.0f)
+                    out << " step " << formatNumber (spec.step);
+                out << "\tdefault " << formatNumber (spec.defaultValue);
+                break;
+            case ParameterKind::choice:
+                for (int i = 0; i < spec.numChoices; ++i)
+                    out << (i > 0 ? ", " : "") << i << " \"" << spec.choices[i] << "\"";
+                out << "\tdefault " << (int) spec.defaultValue;
+                break;
+            case ParameterKind::toggle:
+                out << "off/on\tdefault " << (spec.defaultValue > 0.5f ? "on" : "off");
+                break;
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+} // namespace corvane::render
