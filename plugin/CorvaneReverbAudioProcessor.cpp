@@ -108,8 +108,8 @@ void CorvaneReverbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 
 void CorvaneReverbAudioProcessor::updateHostTempo()
 {
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
                 if (*bpm > 20.0 && *bpm < 400.0)
                     hostBpm.store (*bpm);
@@ -169,20 +169,33 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-
-    // A damaged value that is not a finite number keeps the parameter's current value.
-    for (auto child : tree)
-    {
-        const auto* value = child.getPropertyPointer ("value");
-        if (value == nullptr)
-            continue;
-
-        if (! std::isfinite ((double) *value))
-            if (auto* parameter = valueTreeState.getParameter (child.getProperty ("id").toString()))
-                child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-    }
-
+    keepCurrentValuesWhereStateHasNone (tree);
     valueTreeState.replaceState (tree);
+}
+
+// A parameter the block has no child for, or only a value that is not a finite
+// number, keeps its current value. (The framework alone would reset a missing
+// one to its default.)
+void CorvaneReverbAudioProcessor::keepCurrentValuesWhereStateHasNone (juce::ValueTree& tree) const
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto current = ranged->convertFrom0to1 (ranged->getValue());
+        auto child = tree.getChildWithProperty ("id", ranged->getParameterID());
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", ranged->getParameterID(), nullptr);
+            child.setProperty ("value", current, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        else if (const auto* value = child.getPropertyPointer ("value"); value != nullptr && ! std::isfinite ((double) *value))
+        {
+            child.setProperty ("value", current, nullptr);
+        }
+    }
 }
 
 //==============================================================================

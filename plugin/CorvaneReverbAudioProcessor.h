@@ -65,6 +65,7 @@ private:
     PrimaryParams primaryParams;
     SecondaryParams secondaryParams;
 
+    void keepCurrentValuesWhereStateHasNone (juce::ValueTree& tree) const;
     void updateHostTempo();
     void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
 

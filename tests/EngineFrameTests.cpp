@@ -1,0 +1,168 @@
+#include "AllocationCounter.h"
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test;
+
+TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
+{
+    struct Case
+    {
+        double rate;
+        size_t tank, shifter, image, spread, echo, firstDiffuserStage;
+    };
+    const Case cases[] {
+        { 44100.0, 44100, 3969, 1940, 3087, 48510, 163 },
+        { 48000.0, 48000, 4320, 2112, 3360, 52800, 178 },
+        { 96000.0, 96000, 8640, 4224, 6720, 105600, 355 },
+        { 0.0, 48000, 4320, 2112, 3360, 52800, 178 },   // no rate: 48 kHz
+        { -44100.0, 48000, 4320, 2112, 3360, 52800, 178 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ReverbEngine engine;
+        engine.prepare (c.rate);
+        const auto& core = engine.getCore();
+        SCOPED_TRACE (c.rate);
+        EXPECT_EQ (engine.getSampleRate(), c.rate > 0 ? c.rate : 48000.0);
+        for (const auto* tank : { &core.tankA, &core.tankB })
+            for (const auto& line : tank->lines)
+                EXPECT_EQ (line.buffer.size(), c.tank);
+        EXPECT_EQ (core.preDelayLine.size(), c.tank);
+        EXPECT_EQ (core.shifterL.buffer.size(), c.shifter);
+        EXPECT_EQ (core.shifterR.buffer.size(), c.shifter);
+        EXPECT_EQ (engine.getImageStages().imageLineR.size(), c.image);
+        EXPECT_EQ (engine.getImageStages().spreadLineR.size(), c.spread);
+        EXPECT_EQ (engine.getEchoSection().echoLineR.size(), c.echo);
+        EXPECT_EQ (core.inputDiffuserA.stage1.buffer.size(), c.firstDiffuserStage);
+    }
+}
+
+TEST (EngineFrame, MonoBufferIsTakenAsBothInputsAndOnlyChannelZeroIsWritten)
+{
+    ReverbEngine mono, stereo;
+    mono.prepare (48000.0);
+    stereo.prepare (48000.0);
+
+    auto monoBuffer = noiseBuffer (1, 4096);
+    juce::AudioBuffer<float> stereoBuffer (2, 4096);
+    stereoBuffer.copyFrom (0, 0, monoBuffer, 0, 0, 4096);
+    stereoBuffer.copyFrom (1, 0, monoBuffer, 0, 0, 4096);
+
+    processInBlocks (mono, monoBuffer, 512, {}, {});
+    processInBlocks (stereo, stereoBuffer, 512, {}, {});
+
+    EXPECT_EQ (0, std::memcmp (monoBuffer.getReadPointer (0), stereoBuffer.getReadPointer (0), 4096 * sizeof (float)));
+
+    // A third channel is left alone.
+    ReverbEngine engine;
+    engine.prepare (48000.0);
+    auto wide = noiseBuffer (3, 256);
+    const auto original = wide;
+    engine.process (wide, {}, {}, productDna());
+    EXPECT_EQ (0, std::memcmp (wide.getReadPointer (2), original.getReadPointer (2), 256 * sizeof (float)));
+}
+
+TEST (EngineFrame, ProcessWithoutPrepareOrSamplesDoesNothing)
+{
+    ReverbEngine engine;
+    auto buffer = noiseBuffer (2, 64);
+    const auto original = buffer;
+    engine.process (buffer, {}, {}, productDna());
+    EXPECT_TRUE (bitIdentical (buffer, original));
+
+    engine.prepare (48000.0);
+    juce::AudioBuffer<float> empty (2, 0);
+    engine.process (empty, {}, {}, productDna());
+}
+
+TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
+{
+    PrimaryParams primary;
+    SecondaryParams secondary;
+    secondary.effectMode = 4;
+    secondary.k1 = 0.5f;
+    secondary.detune = 1.0f;
+    secondary.routing = 1;
+
+    ReverbEngine blockEngine, sampleEngine;
+    blockEngine.prepare (44100.0);
+    sampleEngine.prepare (44100.0);
+
+    auto buffer = noiseBuffer (2, 3000);
+    auto expected = buffer;
+    processInBlocks (blockEngine, expected, 300, primary, secondary);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto out = sampleEngine.processSample (buffer.getSample (0, i), buffer.getSample (1, i), primary,
+                                                     voicingFor (primary.preset), productDna(), secondary);
+        ASSERT_EQ (out.left, expected.getSample (0, i)) << i;
+        ASSERT_EQ (out.right, expected.getSample (1, i)) << i;
+    }
+}
+
+TEST (EngineFrame, ProcessDoesNotAllocate)
+{
+    ReverbEngine engine;
+    engine.prepare (48000.0);
+    auto buffer = noiseBuffer (2, 512);
+    SecondaryParams busy;
+    busy.effectMode = 4;
+    busy.vintageConv = true;
+    busy.detune = 1.2f;
+
+    AllocationCounter counter;
+    for (int block = 0; block < 50; ++block)
+        engine.process (buffer, {}, busy, productDna());
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (EngineFrame, ResetClearsHistoryAndKeepsTankFiltersPhasesCachesAndConverterSeed)
+{
+    ReverbEngine engine;
+    engine.prepare (48000.0);
+    SecondaryParams secondary;
+    secondary.vintageConv = true;
+    secondary.effectMode = 2;
+    secondary.detune = 1.0f;
+    auto buffer = noiseBuffer (2, 9600);
+    processInBlocks (engine, buffer, 512, {}, secondary);
+
+    const auto before = engine.getCore().tankA.lines[3];
+    const auto seedBefore = engine.getVintageConverter().vintageSeed;
+    ASSERT_NE (seedBefore, 0x2545F491u);
+
+    engine.reset();
+    const auto& core = engine.getCore();
+    const auto& line = core.tankA.lines[3];
+    EXPECT_TRUE (std::all_of (line.buffer.begin(), line.buffer.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_EQ (line.writeIndex, 0);
+    EXPECT_EQ (line.lfoPhase, before.lfoPhase);
+    EXPECT_EQ (line.lowShelf.y1, before.lowShelf.y1);
+    EXPECT_EQ (line.feedbackGain, before.feedbackGain);
+    EXPECT_EQ (line.cachedLength, before.cachedLength);
+    EXPECT_EQ (core.shifterR.readPos2, 2160.0f);
+    EXPECT_EQ (core.wanderPhase2, 1.7f);
+    EXPECT_EQ (engine.getVintageConverter().vintageSeed, seedBefore);
+    EXPECT_EQ (engine.getReturnRider().riderGain, 1.0f);
+    EXPECT_EQ (engine.getReturnRider().hissSeed, 0x9E3779B9u);
+    EXPECT_FALSE (engine.getEchoSection().echoActive);
+    EXPECT_TRUE (std::all_of (core.preDelayLine.begin(), core.preDelayLine.end(), [] (float x) { return x == 0.0f; }));
+}
+
+TEST (EngineFrame, TankGainCacheHoldsTheDecayOfTheDefaults)
+{
+    ReverbEngine engine;
+    engine.prepare (48000.0);
+    auto buffer = noiseBuffer (2, 64);
+    engine.process (buffer, {}, {}, productDna()); // size 68, decay 58
+
+    const auto& line = engine.getCore().tankA.lines[0];
+    EXPECT_EQ (line.cachedLength, 1423);
+    EXPECT_FLOAT_EQ (line.cachedDecay, 5.91f);
+    EXPECT_NEAR (line.feedbackGain, 0.96594f, 1e-5f);
+    EXPECT_EQ (line.lowFactor, 1.0f);
+}
