@@ -4,7 +4,7 @@ namespace corvane::test
 {
 ScratchFolder::ScratchFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("corvane-preset-test", {}, false))
+                  .getNonexistentChildFile ("corvane-preset-test-" + juce::Uuid().toString(), {}, false))
 {
     folder.createDirectory();
 }
