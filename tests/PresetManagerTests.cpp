@@ -32,6 +32,7 @@ public:
     const juce::String getName() const override { return "Two"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
+    using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -164,7 +165,9 @@ TEST_F (PresetManagerTest, StepWalksACategoryAndWrapsRound)
         SCOPED_TRACE (juce::String (c.start) + " " + juce::String (c.delta) + " " + c.category);
         PresetManager fresh (processor.getValueTreeState(), userFolder);
         if (c.start >= 0)
+        {
             ASSERT_TRUE (fresh.loadPreset (c.start));
+        }
 
         HostEventRecorder host (processor);
         EXPECT_EQ (fresh.step (c.delta, c.category), c.applies);
