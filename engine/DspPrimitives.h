@@ -162,18 +162,21 @@ struct DiffuserStage
     std::vector<float> buffer;
     float gain = 0.0f;
     int index = 0;
+    int size = 0; // buffer.size(), kept at hand for the per-sample path
 
     float process (float x) noexcept
     {
-        const float d = buffer[(size_t) index];
-        buffer[(size_t) index] = x + gain * d;
-        index = wrapNext (index, (int) buffer.size());
+        float* data = buffer.data();
+        const float d = data[index];
+        data[index] = x + gain * d;
+        index = wrapNext (index, size);
         return d - x;
     }
 
     void prepare (double fs, double milliseconds, float stageGain)
     {
-        buffer.assign ((size_t) std::max (8, roundToSamples (fs * milliseconds / 1000.0)), 0.0f);
+        size = std::max (8, roundToSamples (fs * milliseconds / 1000.0));
+        buffer.assign ((size_t) size, 0.0f);
         gain = stageGain;
         index = 0;
     }

@@ -29,6 +29,20 @@ inline float sinInRange (float x) noexcept
     return y * (1.0f + y2 * (-1.6666667e-1f + y2 * (8.3333333e-3f + y2 * (-1.9841270e-4f + y2 * (2.7557319e-6f + y2 * -2.5052108e-8f)))));
 }
 
+// sin and cos of small angles, |x| <= 0.5: the series to x^9 and x^10
+// (remainders below 2e-10), no reduction needed.
+inline float sinSmall (float x) noexcept
+{
+    const float x2 = x * x;
+    return x * (1.0f + x2 * (-1.6666667e-1f + x2 * (8.3333333e-3f + x2 * (-1.9841270e-4f + x2 * 2.7557319e-6f))));
+}
+
+inline float cosSmall (float x) noexcept
+{
+    const float x2 = x * x;
+    return 1.0f + x2 * (-0.5f + x2 * (4.1666668e-2f + x2 * (-1.3888889e-3f + x2 * (2.4801587e-5f + x2 * -2.7557319e-7f))));
+}
+
 // sin(x) for any x: the library takes arguments too large to reduce in single precision.
 inline float fastSin (float x) noexcept
 {

@@ -71,7 +71,7 @@ inline ImageStages::Pair ImageStages::image (float a, float b, float wander) noe
     const float eR = onePoleHighPass (imageHighR, b, edgeCoefficient);
 
     const float angle = (0.16f + 0.035f * wander) * f;
-    const float cH = sinInRange (angle + 1.57079632679489661923f), sH = sinInRange (angle);
+    const float cH = cosSmall (angle), sH = sinSmall (angle); // |angle| <= 0.2
     const float P = (cH * mid - sH * side) * (1.0f - 0.16f * f) + 0.24f * f * (t + r) / 2.0f;
     const float S = (cH * side + sH * mid) * (1.0f + 0.42f * f) + 0.72f * f * (r - t) / 2.0f + 0.08f * f * (eL - eR) / 2.0f;
 
@@ -86,7 +86,7 @@ inline ImageStages::Pair ImageStages::image (float a, float b, float wander) noe
     // The side signal is bounded by a level that follows the mid.
     const float m = (1.0f + 0.018f * Q) * P;
     const float k = std::abs (m) * (1.25f + 0.55f * Q) + 0.018f;
-    const float z = fastTanh ((sinInRange (0.12f + 0.18f * Q + 0.018f * wander) * tone * (0.45f + 0.35f * Q) + (1.0f + 0.08f * Q) * S) / k);
+    const float z = fastTanh ((sinSmall (0.12f + 0.18f * Q + 0.018f * wander) * tone * (0.45f + 0.35f * Q) + (1.0f + 0.08f * Q) * S) / k);
 
     const float norm = 1.0f + 0.18f * f;
     return { clamp ((m + z * k) / norm, -1.0f, 1.0f), clamp ((m - z * k) / norm, -1.0f, 1.0f) };

@@ -143,14 +143,29 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
             nextIndex[t] = k + 1 == lineSize ? 0 : k + 1;
         }
 
-        float accL = 0.0f, accR = 0.0f;
+        alignas (32) float here[kEarlyLanes], next[kEarlyLanes];
         const float* line = preDelayLine.data();
-        for (int t = 0; t < taps.count; ++t)
+        for (int t = 0; t < kEarlyLanes; ++t)
+        {
+            here[t] = line[index[t]];
+            next[t] = line[nextIndex[t]];
+        }
+
+        alignas (32) float partL[kEarlyLanes], partR[kEarlyLanes];
+        for (int t = 0; t < kEarlyLanes; ++t)
         {
             const float f = fraction[t];
-            const float s = ((1.0f - f) * line[index[t]] + f * line[nextIndex[t]]) * taps.gain[t];
-            accL += taps.left[t] * s;
-            accR += taps.right[t] * s;
+            const float s = ((1.0f - f) * here[t] + f * next[t]) * taps.gain[t];
+            partL[t] = taps.left[t] * s;
+            partR[t] = taps.right[t] * s;
+        }
+
+        // Summed in tap order.
+        float accL = 0.0f, accR = 0.0f;
+        for (int t = 0; t < taps.count; ++t)
+        {
+            accL += partL[t];
+            accR += partR[t];
         }
         out.earlyL = 0.14f * earlyLevel * accL * tail;
         out.earlyR = 0.14f * earlyLevel * accR * tail;

@@ -136,10 +136,12 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
         weight[3][i] = f * (f + 1.0f) * (f - 1.0f) / 6.0f;
     }
 
+    const int stride = size + Tank::kGuard;
+    float* const memory = tank.memory.data();
     alignas (32) float y[L];
     for (int i = 0; i < L; ++i)
     {
-        const float* x = tank.line (i) + start[i];
+        const float* x = memory + i * stride + start[i];
         y[i] = weight[1][i] * x[1] + weight[0][i] * x[0] + weight[2][i] * x[2] + weight[3][i] * x[3];
     }
 
@@ -175,13 +177,12 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
 
     const int written = tank.writeIndex;
     for (int i = 0; i < L; ++i)
+        memory[i * stride + written + 1] = next[i];
+    if (written == size - 1 || written < 2)
     {
-        float* x = tank.line (i);
-        x[written + 1] = next[i];
-        if (written == size - 1)
-            x[0] = next[i];
-        if (written < 2)
-            x[size + 1 + written] = next[i];
+        const int mirror = written == size - 1 ? 0 : size + 1 + written;
+        for (int i = 0; i < L; ++i)
+            memory[i * stride + mirror] = next[i];
     }
     tank.writeIndex = wrapNext (written, size);
 
