@@ -1,6 +1,7 @@
 #include "CorvaneReverbAudioProcessor.h"
 
 #include "AudioLevels.h"
+#include "editor/CorvaneReverbAudioProcessorEditor.h"
 
 using namespace corvane;
 
@@ -201,7 +202,7 @@ void CorvaneReverbAudioProcessor::keepCurrentValuesWhereStateHasNone (juce::Valu
 //==============================================================================
 juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CorvaneReverbAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new CorvaneReverbAudioProcessor(); }

@@ -1,0 +1,361 @@
+#include "CorvaneReverbAudioProcessorEditor.h"
+
+#include "BinaryData.h"
+#include "ParameterPages.h"
+#include "plugin/CorvaneReverbAudioProcessor.h"
+
+using namespace corvane_panel;
+
+CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneReverbAudioProcessor& owner)
+    : AudioProcessorEditor (owner),
+      processor (owner)
+{
+    corvane::retainFontLookup();
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (canvas);
+
+    // The canvas itself lets double-clicks through to the editor; its children still get theirs.
+    canvas.setInterceptsMouseClicks (false, true);
+
+    wordmark = juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg,
+                                                    (size_t) BinaryData::brenmoor_wordmark_svgSize);
+
+    setResizable (true, true);
+    setResizeLimits (canvasWidth / 2, canvasHeight / 2, canvasWidth * 3 / 2, canvasHeight * 3 / 2);
+    getConstrainer()->setFixedAspectRatio (2.0);
+    setSize (960, 480);
+
+    for (auto& display : displays)
+    {
+        canvas.addAndMakeVisible (display);
+        display.setInterceptsMouseClicks (false, false);
+    }
+
+    for (auto& lamp : headroomLamps)
+        canvas.addAndMakeVisible (lamp);
+
+    valueEntryField.setVisible (false);
+    valueEntryField.setJustification (juce::Justification::centred);
+    valueEntryField.setInputRestrictions (6, "0123456789.-");
+    valueEntryField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff2f2020));
+    valueEntryField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffff4b32));
+    valueEntryField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffefa72c));
+    valueEntryField.setFont (corvane::monoFont (24.0f, 500));
+    valueEntryField.onReturnKey = [this]
+    {
+        selectedPage = typedPage;
+        entryText = valueEntryField.getText();
+        hideValueEntry();
+        enterPressed();
+    };
+    valueEntryField.onEscapeKey = [this]
+    {
+        hideValueEntry();
+        entryText.clear();
+    };
+    valueEntryField.onFocusLost = [this]
+    {
+        if (valueEntryField.isVisible())
+            hideValueEntry();
+    };
+    canvas.addChildComponent (valueEntryField);
+
+    buzzerKey.setStyle (KeyStyle::Buzzer);
+    buzzerKey.setLegends ("BUZZER", {});
+    buzzerKey.setClickingTogglesState (true);
+    canvas.addAndMakeVisible (buzzerKey);
+
+    presetNameField.setMultiLine (false, false);
+    presetNameField.setFont (corvane::sansFont (16.0f, 400));
+    presetNameField.setJustification (juce::Justification::centredLeft);
+    presetNameField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff17181a));
+    presetNameField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e4d8));
+    presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2a2b2e));
+    presetNameField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d5a3f));
+    presetNameField.setText (processor.getPresetManager().getCurrentPresetName(), juce::dontSendNotification);
+    canvas.addAndMakeVisible (presetNameField);
+
+    buildKeys();
+
+    dnaLabel.setColour (juce::Label::textColourId, palette::legendGrey);
+    dnaLabel.setFont (corvane::monoFont (8.5f, 400));
+    dnaLabel.setJustificationType (juce::Justification::centredLeft);
+    canvas.addAndMakeVisible (dnaLabel);
+
+    buildToggleKeys();
+
+    layOutChildren();
+    refreshPanel();
+    startTimerHz (20);
+}
+
+CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+    vintageAttachment.reset();
+    delaySyncAttachment.reset();
+    pingPongAttachment.reset();
+    presetBrowser.reset();
+    curvePanel.reset();
+    corvane::releaseFontLookup();
+}
+
+//==============================================================================
+void CorvaneReverbAudioProcessorEditor::buildKeys()
+{
+    const std::pair<PanelKey*, const char*> functionKeys[] {
+        { &prevKey, "PREV" }, { &nextKey, "NEXT" }, { &saveKey, "SAVE" }, { &curvesKey, "CURVES" }, { &browseKey, "BROWSE" }
+    };
+
+    for (auto [key, legend] : functionKeys)
+    {
+        key->setStyle (KeyStyle::Function);
+        key->setLegends (legend, {});
+        canvas.addAndMakeVisible (*key);
+    }
+
+    curvesKey.onClick = [this] { toggleCurvePanel(); };
+    browseKey.onClick = [this] { togglePresetBrowser(); };
+
+    const char* filterLegends[] { "30", "50", "100", "200", "2.5k", "5k", "10k", "13k",
+                                  "x0.5", "x1.0", "x1.5", "x2.0", "x0.25", "x0.33", "x0.5", "x1.0" };
+    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            auto& key = (*filterRows[row])[(size_t) k];
+            key.setStyle (KeyStyle::Preset);
+            key.setLegends (filterLegends[row * 4 + k], {});
+            canvas.addAndMakeVisible (key);
+        }
+    }
+
+    buildPageKeys();
+
+    const char* reverbLegends[] { "A", "B", "C", "D" };
+    const char* echoUpper[] { "ECHO", "ECHO", "DELAY", "DELAY" };
+    const char* echoLower[] { "1", "2", "1", "2" };
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        reverbKeys[k].setStyle (KeyStyle::ReverbProgram);
+        reverbKeys[k].setLegends (reverbLegends[k], "REVERB");
+        canvas.addAndMakeVisible (reverbKeys[k]);
+    }
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        echoKeys[k].setStyle (KeyStyle::EchoProgram);
+        echoKeys[k].setLegends (echoUpper[k], echoLower[k]);
+        canvas.addAndMakeVisible (echoKeys[k]);
+    }
+
+    writeKey.setStyle (KeyStyle::MemoryWrite);
+    writeKey.setLegends ("WRITE", {});
+    readKey.setStyle (KeyStyle::MemoryRead);
+    readKey.setLegends ("READ", {});
+    upKey.setStyle (KeyStyle::MemoryRead);
+    upKey.setLegends ("UP", {});
+    downKey.setStyle (KeyStyle::MemoryRead);
+    downKey.setLegends ("DOWN", {});
+
+    for (auto* key : { &upKey, &downKey })
+        key->setRepeatSpeed (350, 70, 70);
+
+    upKey.onClick = [this] { nudgeSelected (1); };
+    downKey.onClick = [this] { nudgeSelected (-1); };
+
+    for (auto* key : { &writeKey, &readKey, &upKey, &downKey })
+        canvas.addAndMakeVisible (*key);
+
+    buildKeypad();
+}
+
+void CorvaneReverbAudioProcessorEditor::buildPageKeys()
+{
+    for (size_t i = 0; i < pageKeys.size(); ++i)
+    {
+        const auto& page = corvane::parameterPages[i];
+        auto& key = pageKeys[i];
+        canvas.addChildComponent (key);
+
+        if (juce::String (page.paramId).isEmpty())
+            continue;
+
+        key.setStyle (page.style);
+        key.setLegends (page.upperLegend, page.lowerLegend);
+        key.setSubLegend (page.rangeLegend);
+        key.onClick = [this, &page] { selectPage (page.paramId, page.step); };
+        key.onDragSteps = [this, i] (float steps) { dragPage ((int) i, steps); };
+        key.setVisible (true);
+    }
+}
+
+void CorvaneReverbAudioProcessorEditor::buildKeypad()
+{
+    const char order[] { '7', '8', '9', '4', '5', '6', '1', '2', '3', '0' };
+
+    for (auto c : order)
+    {
+        auto& key = digitKeys[(size_t) (c - '0')];
+        key.setStyle (KeyStyle::Digit);
+        key.setLegends (juce::String::charToString (c), {});
+        key.onClick = [this, c] { appendEntry (c); };
+        canvas.addAndMakeVisible (key);
+    }
+
+    pointKey.setStyle (KeyStyle::Digit);
+    pointKey.setLegends (".", {});
+    pointKey.onClick = [this] { appendEntry ('.'); };
+    canvas.addAndMakeVisible (pointKey);
+
+    enterKey.setStyle (KeyStyle::Enter);
+    enterKey.setLegends ("ENTER", {});
+    enterKey.onClick = [this] { enterPressed(); };
+    canvas.addAndMakeVisible (enterKey);
+}
+
+void CorvaneReverbAudioProcessorEditor::buildToggleKeys()
+{
+    const std::pair<PanelKey*, const char*> toggles[] {
+        { &vintageKey, "VINTAGE OUT" }, { &delaySyncKey, "DELAY SYNC" }, { &pingPongKey, "PING-PONG" }
+    };
+
+    for (auto [key, name] : toggles)
+    {
+        key->setStyle (KeyStyle::Function);
+        key->setLegends (juce::String (name) + " - OFF", {});
+        key->setClickingTogglesState (true);
+        key->onStateChange = [this, key = key, name = juce::String (name)] { updateSwitchKey (*key, name); };
+        canvas.addAndMakeVisible (*key);
+    }
+
+    auto& state = processor.getValueTreeState();
+    using Attachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    vintageAttachment = std::make_unique<Attachment> (state, "vintageConv", vintageKey);
+    delaySyncAttachment = std::make_unique<Attachment> (state, "delaySync", delaySyncKey);
+    pingPongAttachment = std::make_unique<Attachment> (state, "pingPong", pingPongKey);
+}
+
+//==============================================================================
+void CorvaneReverbAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void CorvaneReverbAudioProcessorEditor::resized()
+{
+    const float scale = (float) getWidth() / (float) canvasWidth;
+    canvas.setTransform (juce::AffineTransform::scale (scale));
+    canvas.setBounds (0, 0, canvasWidth, canvasHeight);
+    layOutChildren();
+}
+
+juce::Rectangle<int> CorvaneReverbAudioProcessorEditor::overlayBounds() const
+{
+    return { canvasWidth / 2 - 340, canvasHeight / 2 - 220, 680, 440 };
+}
+
+void CorvaneReverbAudioProcessorEditor::layOutChildren()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        displays[(size_t) i].setBounds (48 + 160 * i, 112, 136, 40);
+        headroomLamps[(size_t) i].setBounds (504 + 32 * i, 32, 16, 16);
+    }
+
+    buzzerKey.setBounds (1200, 32, 112, 32);
+    presetNameField.setBounds (744, 120, 216, 48);
+    prevKey.setBounds (1056, 120, 72, 48);
+    nextKey.setBounds (1136, 120, 72, 48);
+    saveKey.setBounds (1216, 120, 80, 48);
+    curvesKey.setBounds (752, 608, 168, 32);
+    browseKey.setBounds (968, 120, 80, 48);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        lowCutKeys[(size_t) k].setBounds (32 + 80 * k, 224, 72, 48);
+        highCutKeys[(size_t) k].setBounds (368 + 80 * k, 224, 72, 48);
+        rtLowKeys[(size_t) k].setBounds (32 + 80 * k, 328, 72, 48);
+        rtHighKeys[(size_t) k].setBounds (368 + 80 * k, 328, 72, 48);
+        reverbKeys[(size_t) k].setBounds (752, 224 + 80 * k, 80, 72);
+        echoKeys[(size_t) k].setBounds (848, 224 + 80 * k, 80, 72);
+    }
+
+    for (int i = 0; i < 24; ++i)
+        pageKeys[(size_t) i].setBounds (40 + 80 * (i % 8), 432 + 72 * (i / 8), 72, 64);
+
+    PanelKey* memoryColumn[] { &writeKey, &readKey, &upKey, &downKey };
+
+    for (int k = 0; k < 4; ++k)
+        memoryColumn[k]->setBounds (944, 224 + 80 * k, 80, 72);
+
+    const int keypadRows[3][3] { { 7, 8, 9 }, { 4, 5, 6 }, { 1, 2, 3 } };
+
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            digitKeys[(size_t) keypadRows[row][column]].setBounds (1048 + 80 * column, 224 + 64 * row, 80, 56);
+
+    digitKeys[0].setBounds (1048, 416, 160, 56);
+    pointKey.setBounds (1208, 416, 80, 56);
+    enterKey.setBounds (1048, 480, 240, 56);
+    dnaLabel.setBounds (632, 32, 552, 16);
+    vintageKey.setBounds (752, 568, 168, 32);
+    delaySyncKey.setBounds (936, 568, 168, 32);
+    pingPongKey.setBounds (1120, 568, 168, 32);
+
+    for (auto* overlay : { presetBrowser.get(), curvePanel.get() })
+        if (overlay != nullptr)
+            overlay->setBounds (overlayBounds());
+}
+
+//==============================================================================
+void CorvaneReverbAudioProcessorEditor::timerCallback()
+{
+    refreshPanel();
+    dnaLabel.setText ("CIRCUIT DNA 7F2C91A0", juce::dontSendNotification);
+}
+
+void CorvaneReverbAudioProcessorEditor::togglePresetBrowser()
+{
+    toggleOverlay (presetBrowser, browseKey, &CorvaneReverbAudioProcessorEditor::createPresetBrowser);
+}
+
+void CorvaneReverbAudioProcessorEditor::toggleCurvePanel()
+{
+    toggleOverlay (curvePanel, curvesKey, &CorvaneReverbAudioProcessorEditor::createCurvePanel);
+}
+
+void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& key,
+                                                       std::unique_ptr<juce::Component> (CorvaneReverbAudioProcessorEditor::*create)())
+{
+    if (overlay != nullptr)
+    {
+        overlay.reset();
+        key.setLit (false);
+        key.repaint();
+        return;
+    }
+
+    overlay = (this->*create)();
+
+    if (overlay == nullptr)
+        return;
+
+    overlay->setBounds (overlayBounds());
+    canvas.addAndMakeVisible (*overlay);
+    overlay->toFront (false);
+    key.setLit (true);
+    key.repaint();
+}
+
+float CorvaneReverbAudioProcessorEditor::rawValue (const juce::String& id) const
+{
+    if (auto* value = processor.getValueTreeState().getRawParameterValue (id))
+        return value->load();
+
+    return 0.0f;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Lamp.h"
+#include "PanelKey.h"
+#include "SegDisplay.h"
+#include "views/CorvaneLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+class CorvaneReverbAudioProcessor;
+
+// The front panel: a fixed 1344 x 672 canvas scaled uniformly to the window.
+// It never listens to parameters; a 20 Hz timer polls them.
+class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                          private juce::Timer
+{
+public:
+    explicit CorvaneReverbAudioProcessorEditor (CorvaneReverbAudioProcessor& owner);
+    ~CorvaneReverbAudioProcessorEditor() override;
+
+    static constexpr int canvasWidth = 1344;
+    static constexpr int canvasHeight = 672;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    void togglePresetBrowser();
+    void toggleCurvePanel();
+
+    // Data entry
+    void selectPage (const juce::String& id, float step);
+    void setParameterValue (const juce::String& id, float value);
+    void nudgeSelected (int direction);
+    void appendEntry (juce::juce_wchar c);
+    void enterPressed();
+    void beginValueEntry (const juce::String& id, float step);
+
+    // Refresh
+    void refreshPanel();
+    void refreshIndicators();
+    bool isPageDimmed (const juce::String& id) const;
+
+private:
+    friend struct EditorTestAccess;
+
+    class Canvas : public juce::Component
+    {
+    public:
+        explicit Canvas (CorvaneReverbAudioProcessorEditor& e) : editor (e) {}
+        void paint (juce::Graphics& g) override { editor.drawPanel (g); }
+
+    private:
+        CorvaneReverbAudioProcessorEditor& editor;
+    };
+
+    using PanelKey = corvane_panel::PanelKey;
+
+    Canvas canvas { *this };
+    CorvaneReverbAudioProcessor& processor;
+    juce::String selectedPage { "decay" };
+    juce::String entryText;
+    juce::String memoryAction;
+    float pageStep = 1.0f;
+    juce::String typedPage;
+    float headroomHold = 0.0f;
+
+    std::array<PanelKey, 4> lowCutKeys, highCutKeys, rtLowKeys, rtHighKeys;
+    std::array<PanelKey, 24> pageKeys;
+    std::array<PanelKey, 4> reverbKeys;
+    std::array<PanelKey, 4> echoKeys;
+    PanelKey writeKey, readKey, upKey, downKey;
+    std::array<PanelKey, 10> digitKeys;
+    PanelKey pointKey, enterKey;
+    PanelKey vintageKey, delaySyncKey, pingPongKey, buzzerKey;
+    corvane::CorvaneLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::Drawable> wordmark;
+    juce::TextEditor presetNameField;
+    PanelKey prevKey, nextKey, saveKey, browseKey;
+    std::unique_ptr<juce::Component> presetBrowser, curvePanel;
+    PanelKey curvesKey;
+    juce::String statusText;
+    std::array<corvane_panel::Lamp, 4> headroomLamps { corvane_panel::Lamp { corvane_panel::LampColour::green },
+                                                       corvane_panel::Lamp { corvane_panel::LampColour::green },
+                                                       corvane_panel::Lamp { corvane_panel::LampColour::green },
+                                                       corvane_panel::Lamp { corvane_panel::LampColour::red } };
+    std::array<corvane_panel::SegDisplay, 4> displays;
+    juce::TextEditor valueEntryField;
+    juce::Label dnaLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vintageAttachment, delaySyncAttachment,
+        pingPongAttachment;
+
+    void timerCallback() override;
+
+    // Artwork
+    void drawPanel (juce::Graphics& g);
+    void drawPlate (juce::Graphics& g, juce::Rectangle<float> r);
+    void drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
+                           juce::Justification justification, float size);
+
+    // Construction steps
+    void buildKeys();
+    void buildPageKeys();
+    void buildKeypad();
+    void buildToggleKeys();
+    void layOutChildren();
+    juce::Rectangle<int> overlayBounds() const;
+
+    // Overlays arrive with the browser and the curve panel; until then none opens.
+    std::unique_ptr<juce::Component> createPresetBrowser() { return nullptr; }
+    std::unique_ptr<juce::Component> createCurvePanel() { return nullptr; }
+    void toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& key,
+                        std::unique_ptr<juce::Component> (CorvaneReverbAudioProcessorEditor::*create)());
+
+    float rawValue (const juce::String& id) const;
+    void dragPage (int row, float steps);
+    void updateSwitchKey (PanelKey& key, const juce::String& name);
+    void hideValueEntry();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneReverbAudioProcessorEditor)
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvane_panel
+{
+enum class LampColour
+{
+    red = 0,
+    green = 1
+};
+
+// A round indicator lamp with a glow when on.
+class Lamp : public juce::Component
+{
+public:
+    explicit Lamp (LampColour lampColour);
+
+    void setOn (bool shouldBeOn);
+    bool isOn() const noexcept { return on; }
+    LampColour getColour() const noexcept { return colour; }
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    const LampColour colour;
+    bool on = false;
+};
+} // namespace corvane_panel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "PanelPalette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace corvane_panel
+{
+// A hardware-style front panel key: legends, a coloured stripe, an optional
+// LED, and drag-to-adjust when it has a drag handler.
+class PanelKey : public juce::Button
+{
+public:
+    PanelKey();
+
+    // Whole drag steps, positive right or up.
+    std::function<void (float)> onDragSteps;
+
+    void setStyle (KeyStyle newStyle);
+    void setLit (bool shouldBeLit);
+    void setDimmed (bool shouldBeDimmed);
+    void setSubLegend (const juce::String& newSubLegend);
+    void setLegends (const juce::String& upper, const juce::String& lower);
+
+    KeyStyle getStyle() const noexcept { return style; }
+    bool isLit() const noexcept { return lit; }
+    bool isDimmed() const noexcept { return dimmed; }
+    const juce::String& getUpperLegend() const noexcept { return upperLegend; }
+    const juce::String& getLowerLegend() const noexcept { return lowerLegend; }
+    const juce::String& getSubLegend() const noexcept { return subLegend; }
+    bool isDragging() const noexcept { return dragging; }
+    float getDragRemainder() const noexcept { return dragRemainder; }
+
+    // The LED's square in local coordinates for a key of this size.
+    static juce::Rectangle<float> ledArea (juce::Rectangle<float> bounds);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+protected:
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+private:
+    KeyStyle style = KeyStyle::Digit;
+    bool lit = false;
+    bool dimmed = false;
+    juce::String upperLegend, lowerLegend, subLegend;
+    juce::Point<int> pressPosition, lastDragPosition;
+    bool dragging = false;
+    float dragRemainder = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelKey)
+};
+} // namespace corvane_panel

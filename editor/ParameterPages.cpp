@@ -1,0 +1,55 @@
+#include "ParameterPages.h"
+
+#include "plugin/ParameterTable.h"
+
+#include <sstream>
+
+namespace corvane
+{
+const ParameterPage* findPage (const juce::String& id)
+{
+    for (const auto& page : parameterPages)
+        if (id == page.paramId)
+            return &page;
+
+    return nullptr;
+}
+
+float decayToSeconds (float decay)
+{
+    return decay * 0.095f + 0.4f;
+}
+
+float secondsToDecay (float seconds)
+{
+    return juce::jlimit (0.0f, 100.0f, (seconds - 0.4f) / 0.095f);
+}
+
+float nudgeStep (const juce::String& id, float pageStep)
+{
+    const int index = parameterIndex (id.toStdString());
+    return index < 0 ? pageStep : juce::jmax (pageStep, kParameters[(size_t) index].step);
+}
+
+juce::String withDecimals (float v, int decimals)
+{
+    return juce::String (v, juce::jmax (decimals, 1));
+}
+
+juce::String defaultForm (float v)
+{
+    std::ostringstream stream;
+    stream << v;
+    return stream.str();
+}
+
+juce::String roundedText (float v)
+{
+    return juce::String (juce::roundToInt (v));
+}
+
+juce::String paddedTo3 (const juce::String& text)
+{
+    return text.paddedLeft ('0', 3);
+}
+} // namespace corvane
