@@ -133,8 +133,9 @@ void PanelKey::mouseUp (const juce::MouseEvent& e)
 {
     if (dragging)
     {
-        // A drag adjustment never ends in a click.
+        // A drag adjustment never ends in a click; the key only returns to its resting look.
         dragging = false;
+        setState (isMouseOver() ? buttonOver : buttonNormal);
         return;
     }
 

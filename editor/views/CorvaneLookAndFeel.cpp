@@ -80,6 +80,8 @@ void retainFontLookup()
         scope = new FontLookupScope();
         scope->previous = &juce::LookAndFeel::getDefaultLookAndFeel();
         juce::LookAndFeel::setDefaultLookAndFeel (&scope->lookAndFeel);
+        // Faces resolved before the lookup was in force must not be reused.
+        juce::Typeface::clearTypefaceCache();
     }
 
     ++scope->users;
