@@ -12,6 +12,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lilv-utils lv2-dev
+  python3-fonttools
 )
 
 missing=()
