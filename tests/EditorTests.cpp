@@ -109,6 +109,15 @@ struct EditorRig
     int pageRow (const juce::String& id) { return (int) (corvane::findPage (id) - corvane::parameterPages.data()); }
     corvane_panel::PanelKey& pageKey (const juce::String& id) { return A::pageKeys (*editor)[(size_t) pageRow (id)]; }
 };
+// The picture as it comes back from a PNG file.
+juce::Image asPng (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat png;
+    png.writeImageToStream (image, out);
+    juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+    return png.decodeImage (in);
+}
 } // namespace
 
 TEST (Editor, SizeLimitsAndAspect)
@@ -497,7 +506,7 @@ TEST (Editor, RenderedPixels)
 {
     EditorRig rig;
     rig.editor->setSize (1344, 672);
-    const auto image = rig.editor->createComponentSnapshot (rig.editor->getLocalBounds(), true, 1.0f);
+    const auto image = asPng (rig.editor->createComponentSnapshot (rig.editor->getLocalBounds(), true, 1.0f));
     ASSERT_EQ (image.getWidth(), 1344);
 
     struct Case
@@ -534,7 +543,7 @@ TEST (Editor, RenderedPixels)
 
     ASSERT_NE (lamp, nullptr);
     static_cast<corvane_panel::Lamp*> (lamp)->setOn (true);
-    const auto lit = other.editor->createComponentSnapshot (other.editor->getLocalBounds(), true, 1.0f);
+    const auto lit = asPng (other.editor->createComponentSnapshot (other.editor->getLocalBounds(), true, 1.0f));
     EXPECT_EQ (corvane_test::pixel (lit, 512, 41).getARGB(), 0xff20ea73u);
 }
 
