@@ -175,27 +175,64 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format 
 }
 
 //==============================================================================
-juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState)
+namespace
 {
-    juce::MemoryBlock component;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-    return component;
+// JUCE's LV2 client saves its block as <plugin-uri:StateString> "size.base64".
+const juce::String lv2StateKey = "urn:brenmoor:corvane:StateString> \"";
+
+juce::Range<int> lv2StateLiteral (const juce::String& text)
+{
+    const int start = text.indexOf (lv2StateKey);
+    if (start < 0)
+        return {};
+    const int from = start + lv2StateKey.length();
+    return { from, text.indexOfChar (from, '"') };
+}
+} // namespace
+
+juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock block;
+
+    if (format == Format::vst3)
+    {
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* element = xml->getChildByName ("IComponent"))
+                block.fromBase64Encoding (element->getAllSubText());
+    }
+    else
+    {
+        const auto text = hostState.toString();
+        const auto literal = lv2StateLiteral (text);
+        if (! literal.isEmpty())
+            block.fromBase64Encoding (text.substring (literal.getStart(), literal.getEnd()));
+    }
+    return block;
 }
 
-juce::MemoryBlock vst3HostStateWithComponent (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState)
 {
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    jassert (xml != nullptr);
-    if (auto* element = xml->getChildByName ("IComponent"))
-    {
-        element->deleteAllTextElements();
-        element->addTextElement (component.toBase64Encoding());
-    }
-
     juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+
+    if (format == Format::vst3)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        jassert (xml != nullptr);
+        if (auto* element = xml->getChildByName ("IComponent"))
+        {
+            element->deleteAllTextElements();
+            element->addTextElement (pluginState.toBase64Encoding());
+        }
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    }
+    else
+    {
+        const auto text = hostState.toString();
+        const auto literal = lv2StateLiteral (text);
+        jassert (! literal.isEmpty());
+        const auto replaced = text.replaceSection (literal.getStart(), literal.getLength(), pluginState.toBase64Encoding());
+        result.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+    }
     return result;
 }
 

@@ -67,10 +67,11 @@ juce::MemoryBlock saveState (juce::AudioPluginInstance& instance);
 void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
 std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format format);
 
-// The plug-in's own state block inside a VST3 host state, and a host state
-// that carries a given block to the plug-in instead.
-juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState);
-juce::MemoryBlock vst3HostStateWithComponent (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
+// The plug-in's own state block inside a host's saved state, and a host state
+// that carries another block to the plug-in instead. The VST3 host keeps it as
+// base64 in XML, JUCE's LV2 host as a Turtle string literal.
+juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState);
+juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState);
 
 // Runs a whole buffer through the instance in blocks of the given sizes (the
 // list repeats) and checks what comes out.
