@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspPrimitives.h"
+#include "FastMath.h"
 
 // Two-head pitch shifter: the heads sit half a line apart and crossfade on a
 // triangle as they drift against the write position.
@@ -31,7 +32,7 @@ struct DetuneShifter
         writeIndex = wrapNext (writeIndex, size);
         const float w = (float) writeIndex;
 
-        const float ratio = std::exp2 (cents / 1200.0f);
+        const float ratio = fastExp2 (cents / 1200.0f);
         readPos1 = wrapPosition (ratio + readPos1 + n, n);
         readPos2 = wrapPosition (ratio + readPos2 + n, n);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,9 +48,9 @@ inline float onePoleHighPass (HighPassState& s, float x, float a) noexcept
 inline float tanhKnee (float x, float threshold, float width, float k) noexcept
 {
     if (x > threshold)
-        return threshold + width * std::tanh (k * (x - threshold));
+        return threshold + width * fastTanh (k * (x - threshold));
     if (x < -threshold)
-        return -threshold + width * std::tanh (k * (x + threshold));
+        return -threshold + width * fastTanh (k * (x + threshold));
     return x;
 }
 
@@ -67,20 +69,26 @@ inline float nextNoise (uint32_t& seed) noexcept
     return (float) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
 }
 
-// In-place 8-point Sylvester Hadamard transform, scaled by 1/sqrt(8).
+// In-place 8-point Sylvester Hadamard transform, scaled by 1/sqrt(8): three
+// butterfly passes of span 1, 2 and 4.
 inline void hadamard8 (float* v) noexcept
 {
-    for (int span = 1; span < 8; span <<= 1)
-        for (int block = 0; block < 8; block += 2 * span)
-            for (int j = block; j < block + span; ++j)
-            {
-                const float a = v[j], b = v[j + span];
-                v[j] = a + b;
-                v[j + span] = a - b;
-            }
-
-    for (int j = 0; j < 8; ++j)
-        v[j] *= 0.35355338f;
+    // Span 1.
+    const float a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
+    const float a4 = v[4] + v[5], a5 = v[4] - v[5], a6 = v[6] + v[7], a7 = v[6] - v[7];
+    // Span 2.
+    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+    // Span 4, then the scale.
+    constexpr float scale = 0.35355338f;
+    v[0] = (b0 + b4) * scale;
+    v[1] = (b1 + b5) * scale;
+    v[2] = (b2 + b6) * scale;
+    v[3] = (b3 + b7) * scale;
+    v[4] = (b0 - b4) * scale;
+    v[5] = (b1 - b5) * scale;
+    v[6] = (b2 - b6) * scale;
+    v[7] = (b3 - b7) * scale;
 }
 
 //==============================================================================
@@ -99,10 +107,11 @@ inline FractionalPosition fractionalPosition (float p, int size) noexcept
     if (wrapped < 0.0f)
         wrapped += n;
 
-    int i = (int) std::floor (wrapped);
+    int i = (int) wrapped; // wrapped is not negative, so truncation is floor
     const float f = wrapped - (float) i;
-    if (i >= size) i -= size;
-    if (i < 0) i += size;
+    // i == size when a tiny negative p rounded up to n; anything else out of range is a non-finite p.
+    if ((unsigned) i >= (unsigned) size)
+        i = 0;
     return { i, f };
 }
 
@@ -153,18 +162,21 @@ struct DiffuserStage
     std::vector<float> buffer;
     float gain = 0.0f;
     int index = 0;
+    int size = 0; // buffer.size(), kept at hand for the per-sample path
 
     float process (float x) noexcept
     {
-        const float d = buffer[(size_t) index];
-        buffer[(size_t) index] = x + gain * d;
-        index = wrapNext (index, (int) buffer.size());
+        float* data = buffer.data();
+        const float d = data[index];
+        data[index] = x + gain * d;
+        index = wrapNext (index, size);
         return d - x;
     }
 
     void prepare (double fs, double milliseconds, float stageGain)
     {
-        buffer.assign ((size_t) std::max (8, roundToSamples (fs * milliseconds / 1000.0)), 0.0f);
+        size = std::max (8, roundToSamples (fs * milliseconds / 1000.0));
+        buffer.assign ((size_t) size, 0.0f);
         gain = stageGain;
         index = 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspPrimitives.h"
+#include "FastMath.h"
 #include "EngineParams.h"
 
 // Two modulated feedback delay lines with low-passed taps: the echo and delay
@@ -63,7 +64,7 @@ inline void EchoSection::process (float e, float inR, float revL, float revR) no
     }
 
     advancePhase (echoLfoPhase, lfoIncrement);
-    const float m = 2.2f * std::sin (echoLfoPhase);
+    const float m = 2.2f * sinInRange (echoLfoPhase);
 
     const int size = (int) echoLineL.size();
     const float i = (float) echoIndex;

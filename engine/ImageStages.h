@@ -3,6 +3,7 @@
 #include "EngineParams.h"
 #include "VoicingTables.h"
 #include "DspPrimitives.h"
+#include "FastMath.h"
 
 // The two stereo image stages that turn the tank return pair into the reverb
 // return pair: a short cross-delay and mid/side rotation with a diffused side
@@ -70,7 +71,7 @@ inline ImageStages::Pair ImageStages::image (float a, float b, float wander) noe
     const float eR = onePoleHighPass (imageHighR, b, edgeCoefficient);
 
     const float angle = (0.16f + 0.035f * wander) * f;
-    const float cH = std::cos (angle), sH = std::sin (angle);
+    const float cH = cosSmall (angle), sH = sinSmall (angle); // |angle| <= 0.2
     const float P = (cH * mid - sH * side) * (1.0f - 0.16f * f) + 0.24f * f * (t + r) / 2.0f;
     const float S = (cH * side + sH * mid) * (1.0f + 0.42f * f) + 0.72f * f * (r - t) / 2.0f + 0.08f * f * (eL - eR) / 2.0f;
 
@@ -85,7 +86,7 @@ inline ImageStages::Pair ImageStages::image (float a, float b, float wander) noe
     // The side signal is bounded by a level that follows the mid.
     const float m = (1.0f + 0.018f * Q) * P;
     const float k = std::abs (m) * (1.25f + 0.55f * Q) + 0.018f;
-    const float z = std::tanh ((std::sin (0.12f + 0.18f * Q + 0.018f * wander) * tone * (0.45f + 0.35f * Q) + (1.0f + 0.08f * Q) * S) / k);
+    const float z = fastTanh ((sinSmall (0.12f + 0.18f * Q + 0.018f * wander) * tone * (0.45f + 0.35f * Q) + (1.0f + 0.08f * Q) * S) / k);
 
     const float norm = 1.0f + 0.18f * f;
     return { clamp ((m + z * k) / norm, -1.0f, 1.0f), clamp ((m - z * k) / norm, -1.0f, 1.0f) };
@@ -117,7 +118,7 @@ inline ImageStages::Pair ImageStages::spread (float a, float b) noexcept
     const float g = 1.0f + 0.08f * o;
     const float mid = (a + b) / 2.0f + 0.12f * o * (lowL + lowR) / 2.0f;
     const float k = std::abs (mid) * (1.35f + 0.5f * o) + 0.018f;
-    const float z = std::tanh ((0.2f * o * (hiL - hiR) / 2.0f + g * (a - b) / 2.0f
+    const float z = fastTanh ((0.2f * o * (hiL - hiR) / 2.0f + g * (a - b) / 2.0f
                                 + 0.09f * o * (nearL - nearR) / 2.0f + 0.045f * o * (edgeL - edgeR) / 2.0f) / k);
 
     return { clamp ((mid + z * k) / g, -1.0f, 1.0f), clamp ((mid - z * k) / g, -1.0f, 1.0f) };

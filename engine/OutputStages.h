@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspPrimitives.h"
+#include "FastMath.h"
 
 #include <array>
 
@@ -86,8 +87,8 @@ inline void VintageConverter::process (float& wetL, float& wetR) noexcept
     const float qR = std::floor (32768.0f * bandLimit (vintageR, wetR, coefficient)) / 32768.0f;
     const float noise1 = corvane::dsp::nextNoise (vintageSeed);
     const float noise2 = corvane::dsp::nextNoise (vintageSeed);
-    wetL = qL + (0.35f / 32768.0f) * std::sin (22.0f * qL) + 3.5e-5f * noise1;
-    wetR = qR + (0.35f / 32768.0f) * std::sin (22.0f * qR) + 3.5e-5f * noise2;
+    wetL = qL + (0.35f / 32768.0f) * corvane::dsp::fastSin (22.0f * qL) + 3.5e-5f * noise1;
+    wetR = qR + (0.35f / 32768.0f) * corvane::dsp::fastSin (22.0f * qR) + 3.5e-5f * noise2;
 }
 
 //==============================================================================

@@ -37,16 +37,27 @@ void ReverbCore::prepare (double sampleRate)
 
     const float lineSize = (float) preDelayLine.size();
     for (size_t p = 0; p < kEarlyPatterns.size(); ++p)
-        for (int t = 0; t < kEarlyPatterns[p].numTaps; ++t)
+    {
+        auto& taps = earlyTaps[p];
+        taps.count = kEarlyPatterns[p].numTaps;
+        for (int t = 0; t < kEarlyLanes; ++t)
         {
+            taps.samples[t] = 1.0f;
+            taps.gain[t] = taps.left[t] = taps.right[t] = 0.0f;
+            if (t >= taps.count)
+                continue;
+
             const auto& tap = kEarlyPatterns[p].taps[t];
+            const float samples = tap.delayMs * 0.001f * fs;
+            if (samples >= lineSize) // does not fit the line: stays silent
+                continue;
             const float angle = (0.5f * tap.pan + 0.5f) * kPi / 2.0f;
-            auto& position = earlyPositions[p][(size_t) t];
-            position.samples = tap.delayMs * 0.001f * fs;
-            position.left = std::cos (angle);
-            position.right = std::sin (angle);
-            position.fits = position.samples < lineSize;
+            taps.samples[t] = samples;
+            taps.gain[t] = tap.gain;
+            taps.left[t] = std::cos (angle);
+            taps.right[t] = std::sin (angle);
         }
+    }
 }
 
 void ReverbCore::reset() noexcept
@@ -117,13 +128,13 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     auto configure = [&] (Tank& tank, TankSettings& settings) {
         settings.modulationDepth = depth;
         settings.inputGain = inputGain;
-        for (size_t i = 0; i < 8; ++i)
+        for (int i = 0; i < Tank::kLines; ++i)
         {
-            auto& line = tank.lines[i];
-            settings.nominalDelay[i] = (float) line.baseLength * scale;
+            const float nominal = (float) tank.baseLength[(size_t) i] * scale;
+            settings.nominalDelay[(size_t) i] = nominal;
             // The gain cache only moves while the tanks run.
             if (tailOn)
-                line.updateGains (std::max (8, roundToSamples ((float) line.baseLength * scale)), decayTime, rtLow, rtHigh, fs);
+                tank.updateGains (i, std::max (8, roundToSamples (nominal)), decayTime, rtLow, rtHigh, fs);
         }
     };
     configure (tankA, tankSettingsA);

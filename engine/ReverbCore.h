@@ -49,11 +49,15 @@ public:
     static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
 
 private:
-    struct EarlyTapPosition
+    // A pattern's taps side by side, padded with silent taps that always fit.
+    static constexpr int kEarlyLanes = 16;
+    struct EarlyTaps
     {
-        float samples; // X, the tap's distance in samples
-        float left, right; // cos and sin of the pan angle
-        bool fits;
+        alignas (32) float samples[kEarlyLanes]; // X, the tap's distance in samples
+        alignas (32) float gain[kEarlyLanes];    // 0 for taps that do not fit the line
+        alignas (32) float left[kEarlyLanes];    // cos and sin of the pan angle
+        alignas (32) float right[kEarlyLanes];
+        int count;
     };
 
     // Rate-only constants, set by prepare.
@@ -62,7 +66,7 @@ private:
     float bandLowCoefficient = 0, bandMidCoefficient = 0;
     float sendHighPassCoefficient = 0, sendLowPassCoefficient = 0;
     float crossCoefficient = 0, toneCoefficient = 0;
-    std::array<std::array<EarlyTapPosition, kMaxEarlyTaps>, 4> earlyPositions {};
+    std::array<EarlyTaps, 4> earlyTaps {};
 
     // Per-block values.
     float lowCutCoefficient = 0;
@@ -90,7 +94,7 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
     // 1. Control signals.
     advancePhase (driftPhase1, driftIncrement1);
     advancePhase (driftPhase2, driftIncrement2);
-    const float driftFactor = 1.0f + 0.05f * (0.6f * std::sin (driftPhase1) + 0.4f * std::sin (driftPhase2));
+    const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhase1) + 0.4f * sinInRange (driftPhase2));
 
     const float lowBand = onePoleLowPass (bandLowState, e, bandLowCoefficient);
     const float belowMid = onePoleLowPass (bandMidState, e, bandMidCoefficient);
@@ -109,7 +113,7 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
     const float wanderRate = (0.05f * modulationDeviation + 0.025f) * driftFactor;
     advancePhase (wanderPhase1, wanderRate * radiansPerHz);
     advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
-    out.wander = 0.6f * std::sin (wanderPhase1) + 0.4f * std::sin (wanderPhase2);
+    out.wander = 0.6f * sinInRange (wanderPhase1) + 0.4f * sinInRange (wanderPhase2);
 
     const float modRate = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
     const float detuneAmount = ((detuneLink * out.level + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * out.wander;
@@ -123,17 +127,45 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
     // 3. Early reflections.
     if (earlyOn)
     {
-        float accL = 0.0f, accR = 0.0f;
-        const auto& pattern = kEarlyPatterns[(size_t) earlyPattern];
-        const auto& positions = earlyPositions[(size_t) earlyPattern];
-        for (int t = 0; t < pattern.numTaps; ++t)
+        // Positions of all taps side by side; each tap is at most one line back.
+        const auto& taps = earlyTaps[(size_t) earlyPattern];
+        const float w = (float) preDelayIndex, n = (float) lineSize;
+        alignas (32) float fraction[kEarlyLanes];
+        alignas (32) int index[kEarlyLanes], nextIndex[kEarlyLanes];
+        for (int t = 0; t < kEarlyLanes; ++t)
         {
-            const auto& position = positions[(size_t) t];
-            if (! position.fits)
-                continue;
-            const float s = readLinear (preDelayLine.data(), lineSize, (float) preDelayIndex - position.samples) * pattern.taps[t].gain;
-            accL += position.left * s;
-            accR += position.right * s;
+            const float p = w - taps.samples[t];
+            const float wrapped = p < 0.0f ? p + n : p;
+            int k = (int) wrapped;
+            fraction[t] = wrapped - (float) k;
+            k = k >= lineSize ? k - lineSize : k;
+            index[t] = k;
+            nextIndex[t] = k + 1 == lineSize ? 0 : k + 1;
+        }
+
+        alignas (32) float here[kEarlyLanes], next[kEarlyLanes];
+        const float* line = preDelayLine.data();
+        for (int t = 0; t < kEarlyLanes; ++t)
+        {
+            here[t] = line[index[t]];
+            next[t] = line[nextIndex[t]];
+        }
+
+        alignas (32) float partL[kEarlyLanes], partR[kEarlyLanes];
+        for (int t = 0; t < kEarlyLanes; ++t)
+        {
+            const float f = fraction[t];
+            const float s = ((1.0f - f) * here[t] + f * next[t]) * taps.gain[t];
+            partL[t] = taps.left[t] * s;
+            partR[t] = taps.right[t] * s;
+        }
+
+        // Summed in tap order.
+        float accL = 0.0f, accR = 0.0f;
+        for (int t = 0; t < taps.count; ++t)
+        {
+            accL += partL[t];
+            accR += partR[t];
         }
         out.earlyL = 0.14f * earlyLevel * accL * tail;
         out.earlyR = 0.14f * earlyLevel * accR * tail;
@@ -155,8 +187,8 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
     float tankOutA = 0.0f, tankOutB = 0.0f;
     if (tailOn)
     {
-        tankOutA = tankA.process (a, modRate, tankSettingsA);
-        tankOutB = tankB.process (b, 1.13f * modRate, tankSettingsB);
+        tankOutA = processTank (tankA, a, modRate, tankSettingsA);
+        tankOutB = processTank (tankB, b, 1.13f * modRate, tankSettingsB);
     }
 
     // 7. Low cross blend, output diffusers, tone blend.

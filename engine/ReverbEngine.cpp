@@ -70,6 +70,16 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
     return renderSample (inL, inR);
 }
 
+// The whole sample loop is inlined into one function, built twice: for AVX2,
+// where the line-parallel loops run eight wide, and for the baseline; the
+// loader picks one. Without contraction to FMA both give the same samples.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+ #define CORVANE_SAMPLE_LOOP __attribute__ ((target_clones ("avx2", "default"), flatten))
+#else
+ #define CORVANE_SAMPLE_LOOP
+#endif
+
+CORVANE_SAMPLE_LOOP
 void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary,
                             const SecondaryParams& secondary, const CircuitDna& dna) noexcept
 {

@@ -1,113 +1,190 @@
 #pragma once
 
 #include "DspPrimitives.h"
+#include "FastMath.h"
 
 #include <array>
 
-// One modulated feedback line of a tank. Its filter memories, modulation phase
-// and gain cache survive a reset; only the delay memory is cleared.
-struct TankLine
+// A tank of eight modulated feedback lines, laid out line-parallel so the
+// compiler can run the eight lines side by side. Every line writes once per
+// sample from the same start, so the lines share one write index. Filter
+// memories, modulation phases and gain caches survive a reset; only the delay
+// memory and the write index are cleared.
+//
+// Each line keeps sample j at offset j + 1 of its stretch of memory, with the
+// last sample mirrored before it and the first two after it, so the four
+// neighbours of any read lie side by side without wrapping.
+struct Tank
 {
-    std::vector<float> buffer;
-    int32_t baseLength = 0;
-    int32_t writeIndex = 0;
-    corvane::dsp::HighPassState lowShelf;  // 200 Hz high pass memory
-    corvane::dsp::HighPassState highShelf; // 2.5 kHz high pass memory
-    float lfoPhase = 0.0f;
-    float lfoRateScale = 1.0f;
-    float feedbackGain = 0.0f;
-    float cachedDecay = -1.0f;
-    int32_t cachedLength = -1;
-    float lowFactor = 1.0f;
-    float highFactor = 1.0f;
-    float cachedRtLow = -1.0f;
-    float cachedRtHigh = -1.0f;
+    static constexpr int kLines = 8;
+    using LineValues = std::array<float, kLines>;
 
-    // Recomputes the per-pass gain and the band factors only when one of their inputs moved.
-    void updateGains (int32_t roundedLength, float decayTime, float rtLow, float rtHigh, float fs) noexcept
+    static constexpr int kGuard = 3;
+    std::vector<float> memory; // kLines lines of lineLength + kGuard floats, one after another
+    int32_t lineLength = 0;
+    int32_t writeIndex = 0;
+    std::array<int32_t, kLines> baseLength {};
+
+    LineValues lowShelfX {}, lowShelfY {};   // 200 Hz high pass memories
+    LineValues highShelfX {}, highShelfY {}; // 2.5 kHz high pass memories
+    LineValues lfoPhase {}, lfoRateScale {};
+
+    // Gain cache, recomputed only when its inputs move.
+    LineValues feedbackGain {}, lowFactor {}, highFactor {};
+    LineValues cachedDecay {}, cachedRtLow {}, cachedRtHigh {};
+    std::array<int32_t, kLines> cachedLength {};
+
+    float* line (int i) noexcept { return memory.data() + (size_t) i * (size_t) (lineLength + kGuard); }
+    const float* line (int i) const noexcept { return memory.data() + (size_t) i * (size_t) (lineLength + kGuard); }
+
+    // Sample j of line i, j in [0, lineLength).
+    float sample (int i, int j) const noexcept { return line (i)[j + 1]; }
+
+    void build (const int32_t (&lengths)[kLines], float phaseStart, float phaseStep, float rateStart, float rateStep, int32_t length)
     {
-        if (roundedLength == cachedLength && decayTime == cachedDecay && rtLow == cachedRtLow && rtHigh == cachedRtHigh)
+        lineLength = length;
+        memory.assign ((size_t) kLines * (size_t) (length + kGuard), 0.0f);
+        writeIndex = 0;
+        for (int i = 0; i < kLines; ++i)
+        {
+            baseLength[(size_t) i] = lengths[i];
+            lfoPhase[(size_t) i] = phaseStart + phaseStep * (float) i;
+            lfoRateScale[(size_t) i] = rateStart + rateStep * (float) i;
+        }
+        lowShelfX = lowShelfY = highShelfX = highShelfY = {};
+        feedbackGain = {};
+        lowFactor.fill (1.0f);
+        highFactor.fill (1.0f);
+        cachedDecay.fill (-1.0f);
+        cachedRtLow.fill (-1.0f);
+        cachedRtHigh.fill (-1.0f);
+        cachedLength.fill (-1);
+    }
+
+    void reset() noexcept
+    {
+        std::fill (memory.begin(), memory.end(), 0.0f);
+        writeIndex = 0;
+    }
+
+    // Gain per pass for a 60 dB decay in decayTime, and the band factors that
+    // stretch or shorten it; three powers, so only when an input moved.
+    void updateGains (int i, int32_t roundedLength, float decayTime, float rtLow, float rtHigh, float fs) noexcept
+    {
+        const auto n = (size_t) i;
+        if (roundedLength == cachedLength[n] && decayTime == cachedDecay[n] && rtLow == cachedRtLow[n] && rtHigh == cachedRtHigh[n])
             return;
 
         const float g = std::min (0.9995f, std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, 0.15f)));
         const float rlStretched = rtLow <= 1.0f ? rtLow : 1.0f + 1.9f * (rtLow - 1.0f);
-        lowFactor = std::pow (g, 1.0f / rlStretched - 1.0f);
-        highFactor = std::pow (g, 1.0f / rtHigh - 1.0f);
-        feedbackGain = g;
-        cachedLength = roundedLength;
-        cachedDecay = decayTime;
-        cachedRtLow = rtLow;
-        cachedRtHigh = rtHigh;
+        lowFactor[n] = std::pow (g, 1.0f / rlStretched - 1.0f);
+        highFactor[n] = std::pow (g, 1.0f / rtHigh - 1.0f);
+        feedbackGain[n] = g;
+        cachedLength[n] = roundedLength;
+        cachedDecay[n] = decayTime;
+        cachedRtLow[n] = rtLow;
+        cachedRtHigh[n] = rtHigh;
     }
 };
 
 // What a tank needs for one block; constant while the block runs.
 struct TankSettings
 {
-    float modulationDepth = 0.0f;    // D, samples
-    float inputGain = 0.0f;          // 0.13 + 0.05 density
-    float radiansPerHz = 0.0f;       // 2 pi / fs
+    float modulationDepth = 0.0f; // D, samples
+    float inputGain = 0.0f;       // 0.13 + 0.05 density
+    float radiansPerHz = 0.0f;    // 2 pi / fs
     float lowShelfCoefficient = 0.0f;
     float highShelfCoefficient = 0.0f;
-    std::array<float, 8> nominalDelay {}; // baseLength * S, per line
+    Tank::LineValues nominalDelay {}; // baseLength * S, per line
 };
 
-struct Tank
+// One sample through the eight lines; u is the tank input, rate the modulation rate in Hz.
+// Each loop runs the eight lines side by side and has no branches or calls, so
+// the compiler vectorises it; only the reads and writes touch lines one by one.
+inline float processTank (Tank& tank, float u, float rate, const TankSettings& s) noexcept
 {
-    std::array<TankLine, 8> lines;
+    using namespace corvane::dsp;
+    constexpr int L = Tank::kLines;
+    const int size = tank.lineLength;
+    const float n = (float) size;
+    const float w = (float) tank.writeIndex;
+    const float depth = s.modulationDepth;
 
-    void build (const int32_t (&lengths)[8], float phaseStart, float phaseStep, float rateStart, float rateStep, int32_t bufferLength)
+    // Modulated read positions; the delay stays below the line length, so one wrap suffices.
+    alignas (32) float position[L];
+    for (int i = 0; i < L; ++i)
     {
-        for (int i = 0; i < 8; ++i)
-        {
-            auto& line = lines[(size_t) i];
-            line = TankLine {};
-            line.buffer.assign ((size_t) bufferLength, 0.0f);
-            line.baseLength = lengths[i];
-            line.lfoPhase = phaseStart + phaseStep * (float) i;
-            line.lfoRateScale = rateStart + rateStep * (float) i;
-        }
+        float phase = tank.lfoPhase[(size_t) i] + rate * tank.lfoRateScale[(size_t) i] * s.radiansPerHz;
+        phase = phase > kTwoPi ? phase - kTwoPi : phase;
+        tank.lfoPhase[(size_t) i] = phase;
+        const float delay = std::max (8.0f, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
+        const float p = w - delay;
+        position[i] = p < 0.0f ? p + n : p;
     }
 
-    void reset() noexcept
+    // Lagrange weights; the read at k starts at offset k, its left neighbour.
+    alignas (32) float weight[4][L];
+    alignas (32) int start[L];
+    for (int i = 0; i < L; ++i)
     {
-        for (auto& line : lines)
-        {
-            std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
-            line.writeIndex = 0;
-        }
+        int k = (int) position[i]; // not negative, so truncation is floor
+        const float f = position[i] - (float) k;
+        start[i] = k >= size ? k - size : k; // a position just below 0 can round up to the length
+        weight[0][i] = -f * (f - 1.0f) * (f - 2.0f) / 6.0f;
+        weight[1][i] = 0.5f * (f + 1.0f) * (f - 1.0f) * (f - 2.0f);
+        weight[2][i] = -0.5f * f * (f + 1.0f) * (f - 2.0f);
+        weight[3][i] = f * (f + 1.0f) * (f - 1.0f) / 6.0f;
     }
 
-    // One sample through the eight lines; u is the tank input, rate the modulation rate in Hz.
-    float process (float u, float rate, const TankSettings& s) noexcept
+    const int stride = size + Tank::kGuard;
+    float* const memory = tank.memory.data();
+    alignas (32) float y[L];
+    for (int i = 0; i < L; ++i)
     {
-        using namespace corvane::dsp;
-        float y[8];
-        for (size_t i = 0; i < 8; ++i)
-        {
-            auto& line = lines[i];
-            advancePhase (line.lfoPhase, rate * line.lfoRateScale * s.radiansPerHz);
-            const float delay = std::max (8.0f, s.modulationDepth * std::sin (line.lfoPhase) + s.nominalDelay[i]);
-            y[i] = readLagrange (line.buffer.data(), (int) line.buffer.size(), (float) line.writeIndex - delay);
-        }
-
-        float h[8];
-        std::copy (y, y + 8, h);
-        hadamard8 (h);
-
-        const float v = s.inputGain * u;
-        for (size_t i = 0; i < 8; ++i)
-        {
-            auto& line = lines[i];
-            const float x = h[i] * line.feedbackGain;
-            const float p = onePoleHighPass (line.lowShelf, x, s.lowShelfCoefficient);
-            const float y1 = x + (line.lowFactor - 1.0f) * (x - p);
-            const float q = onePoleHighPass (line.highShelf, y1, s.highShelfCoefficient);
-            const float y2 = y1 + (line.highFactor - 1.0f) * q + v;
-            line.buffer[(size_t) line.writeIndex] = tanhKnee (y2, 0.92f, 0.18f, 5.0f);
-            line.writeIndex = wrapNext (line.writeIndex, (int) line.buffer.size());
-        }
-
-        return (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.35355338f;
+        const float* x = memory + i * stride + start[i];
+        y[i] = weight[1][i] * x[1] + weight[0][i] * x[0] + weight[2][i] * x[2] + weight[3][i] * x[3];
     }
-};
+
+    alignas (32) float h[L];
+    std::copy (y, y + L, h);
+    hadamard8 (h);
+
+    // Feedback through the band shelves.
+    const float v = s.inputGain * u;
+    const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
+    alignas (32) float next[L];
+    for (int i = 0; i < L; ++i)
+    {
+        const auto j = (size_t) i;
+        const float x = h[i] * tank.feedbackGain[j];
+        const float p = aLow * (x + tank.lowShelfY[j] - tank.lowShelfX[j]);
+        tank.lowShelfX[j] = x;
+        tank.lowShelfY[j] = p;
+        const float y1 = x + (tank.lowFactor[j] - 1.0f) * (x - p);
+        const float q = aHigh * (y1 + tank.highShelfY[j] - tank.highShelfX[j]);
+        tank.highShelfX[j] = y1;
+        tank.highShelfY[j] = q;
+        next[i] = y1 + (tank.highFactor[j] - 1.0f) * q + v;
+    }
+
+    // The soft knee only bends what passes 0.92, which is rare.
+    int overKnee = 0;
+    for (int i = 0; i < L; ++i)
+        overKnee |= std::abs (next[i]) > 0.92f ? 1 : 0;
+    if (overKnee != 0)
+        for (float& x : next)
+            x = tanhKnee (x, 0.92f, 0.18f, 5.0f);
+
+    const int written = tank.writeIndex;
+    for (int i = 0; i < L; ++i)
+        memory[i * stride + written + 1] = next[i];
+    if (written == size - 1 || written < 2)
+    {
+        const int mirror = written == size - 1 ? 0 : size + 1 + written;
+        for (int i = 0; i < L; ++i)
+            memory[i * stride + mirror] = next[i];
+    }
+    tank.writeIndex = wrapNext (written, size);
+
+    return (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.35355338f;
+}

@@ -44,7 +44,8 @@ CorvaneReverbAudioProcessor::CorvaneReverbAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
+      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      presetManager (valueTreeState)
 {
     for (size_t i = 0; i < kParameters.size(); ++i)
         rawValues[i] = valueTreeState.getRawParameterValue (juce::String (kParameters[i].id.data(), kParameters[i].id.size()));

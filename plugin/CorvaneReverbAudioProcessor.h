@@ -3,6 +3,7 @@
 #include "../engine/ReverbEngine.h"
 #include "CircuitDna.h"
 #include "ParameterSnapshot.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -39,6 +40,7 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
+    corvane::PresetManager& getPresetManager() noexcept { return presetManager; }
 
     // Peak since the last call; the editor's headroom lamps take it once per tick.
     float takeInputPeak() noexcept { return inputPeak.exchange (0.0f); }
@@ -51,6 +53,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState valueTreeState;
+    corvane::PresetManager presetManager;
     ReverbEngine engine;
 
     int buzzerSamplesLeft = 0;

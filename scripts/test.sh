@@ -17,7 +17,7 @@ sanitizer_config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBIN
                   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCORVANE_BUILD_BENCHMARKS=OFF)
 
 if [ "${CORVANE_SANITIZERS:-1}" != 0 ]; then
-    BUILD_DIR=build-asan BUILD_TARGETS="corvane_engine_tests corvane_plugin_tests corvane_render_tests" \
+    BUILD_DIR=build-asan BUILD_TARGETS=corvane_unit_tests \
         scripts/build.sh -DCORVANE_SANITIZE=address,undefined "${sanitizer_config[@]}"
     (cd build-asan &&
         ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \

@@ -28,8 +28,9 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
         SCOPED_TRACE (c.rate);
         EXPECT_EQ (engine.getSampleRate(), c.rate > 0 ? c.rate : 48000.0);
         for (const auto* tank : { &core.tankA, &core.tankB })
-            for (const auto& line : tank->lines)
-                EXPECT_EQ (line.buffer.size(), c.tank);
+        {
+            EXPECT_EQ ((size_t) tank->lineLength, c.tank);
+        }
         EXPECT_EQ (core.preDelayLine.size(), c.tank);
         EXPECT_EQ (core.shifterL.buffer.size(), c.shifter);
         EXPECT_EQ (core.shifterR.buffer.size(), c.shifter);
@@ -131,19 +132,19 @@ TEST (EngineFrame, ResetClearsHistoryAndKeepsTankFiltersPhasesCachesAndConverter
     auto buffer = noiseBuffer (2, 9600);
     processInBlocks (engine, buffer, 512, {}, secondary);
 
-    const auto before = engine.getCore().tankA.lines[3];
+    const auto before = engine.getCore().tankA;
     const auto seedBefore = engine.getVintageConverter().vintageSeed;
     ASSERT_NE (seedBefore, 0x2545F491u);
 
     engine.reset();
     const auto& core = engine.getCore();
-    const auto& line = core.tankA.lines[3];
-    EXPECT_TRUE (std::all_of (line.buffer.begin(), line.buffer.end(), [] (float x) { return x == 0.0f; }));
-    EXPECT_EQ (line.writeIndex, 0);
-    EXPECT_EQ (line.lfoPhase, before.lfoPhase);
-    EXPECT_EQ (line.lowShelf.y1, before.lowShelf.y1);
-    EXPECT_EQ (line.feedbackGain, before.feedbackGain);
-    EXPECT_EQ (line.cachedLength, before.cachedLength);
+    const auto& tank = core.tankA;
+    EXPECT_TRUE (std::all_of (tank.memory.begin(), tank.memory.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_EQ (tank.writeIndex, 0);
+    EXPECT_EQ (tank.lfoPhase, before.lfoPhase);
+    EXPECT_EQ (tank.lowShelfY, before.lowShelfY);
+    EXPECT_EQ (tank.feedbackGain, before.feedbackGain);
+    EXPECT_EQ (tank.cachedLength, before.cachedLength);
     EXPECT_EQ (core.shifterR.readPos2, 2160.0f);
     EXPECT_EQ (core.wanderPhase2, 1.7f);
     EXPECT_EQ (engine.getVintageConverter().vintageSeed, seedBefore);
@@ -160,9 +161,9 @@ TEST (EngineFrame, TankGainCacheHoldsTheDecayOfTheDefaults)
     auto buffer = noiseBuffer (2, 64);
     engine.process (buffer, {}, {}, productDna()); // size 68, decay 58
 
-    const auto& line = engine.getCore().tankA.lines[0];
-    EXPECT_EQ (line.cachedLength, 1423);
-    EXPECT_FLOAT_EQ (line.cachedDecay, 5.91f);
-    EXPECT_NEAR (line.feedbackGain, 0.96594f, 1e-5f);
-    EXPECT_EQ (line.lowFactor, 1.0f);
+    const auto& tank = engine.getCore().tankA;
+    EXPECT_EQ (tank.cachedLength[0], 1423);
+    EXPECT_FLOAT_EQ (tank.cachedDecay[0], 5.91f);
+    EXPECT_NEAR (tank.feedbackGain[0], 0.96594f, 1e-5f);
+    EXPECT_EQ (tank.lowFactor[0], 1.0f);
 }

@@ -364,3 +364,34 @@ TEST (CircuitDna, SerialGivesAFixedRecordWithinRange)
         ASSERT_LE (d.modulationDeviation, 0.40f);
     }
 }
+
+TEST (BlockCallback, ParametersTheEngineDoesNotReadLeaveTheOutputBitIdentical)
+{
+    auto renderWith = [] (const char* id, float value) {
+        CorvaneReverbAudioProcessor processor;
+        if (id != nullptr)
+            setRawValue (processor, id, value);
+        prepare (processor, 48000.0, 256);
+        juce::Random random (11);
+        juce::MidiBuffer midi;
+        std::vector<float> out;
+        for (int b = 0; b < 40; ++b)
+        {
+            juce::AudioBuffer<float> block (2, 256);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (c, i, random.nextFloat() - 0.5f);
+            processor.processBlock (block, midi);
+            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 256);
+            out.insert (out.end(), block.getReadPointer (1), block.getReadPointer (1) + 256);
+        }
+        return out;
+    };
+
+    const auto reference = renderWith (nullptr, 0.0f);
+    const std::pair<const char*, float> changes[] { { "width", 3.0f }, { "earlyDelay", 200.0f }, { "lowTilt", 2.0f }, { "mix", 0.0f },
+                                                     { "character", 5.0f }, { "highCut", 2000.0f } };
+    for (auto [id, value] : changes)
+        EXPECT_EQ (renderWith (id, value), reference) << id;
+    EXPECT_NE (renderWith ("decay", 10.0f), reference);
+}

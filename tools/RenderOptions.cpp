@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +29,33 @@ namespace
             if (std::tolower ((unsigned char) a[i]) != std::tolower ((unsigned char) b[i]))
                 return false;
         return true;
+    }
+
+    std::string lowerCase (std::string text)
+    {
+        for (auto& c : text)
+            c = (char) std::tolower ((unsigned char) c);
+        return text;
+    }
+
+    size_t editDistance (const std::string& a, const std::string& b)
+    {
+        std::vector<size_t> row (b.size() + 1);
+        for (size_t j = 0; j <= b.size(); ++j)
+            row[j] = j;
+
+        for (size_t i = 1; i <= a.size(); ++i)
+        {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= b.size(); ++j)
+            {
+                const size_t above = row[j];
+                row[j] = std::min ({ row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
     }
 
     std::string formatNumber (float value)
@@ -98,6 +126,17 @@ ParseResult parseArguments (const std::vector<std::string>& args)
         {
             options.listParameters = true;
         }
+        else if (arg == "--list-presets")
+        {
+            options.listPresets = true;
+        }
+        else if (arg == "--preset")
+        {
+            const auto name = nextValue ("--preset");
+            if (! name)
+                return result;
+            options.presetName = *name;
+        }
         else if (arg == "--set")
         {
             const auto assignment = nextValue ("--set");
@@ -162,7 +201,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
         }
     }
 
-    if (options.showHelp || options.listParameters)
+    if (options.showHelp || options.listParameters || options.listPresets)
         return result;
 
     if (positional.size() != 2)
@@ -178,15 +217,43 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
 std::string usage()
 {
-    return "usage: corvane-render IN OUT [--set ID=VALUE]... [--block N] [--tail SECONDS]\n"
+    return "usage: corvane-render IN OUT [--preset NAME] [--set ID=VALUE]... [--block N] [--tail SECONDS]\n"
            "       corvane-render --list-params\n"
+           "       corvane-render --list-presets\n"
            "\n"
            "Runs IN (WAV, AIFF or FLAC, mono or stereo) through Corvane at the file's sample rate\n"
            "and writes OUT as a 24-bit WAV with the reverb tail appended.\n"
+           "  --preset NAME   start from a factory or user preset, by its exact name (before any --set)\n"
            "  --set ID=VALUE  set a parameter in its own units (choices: index or text; switches: on/off)\n"
            "  --block N       block size in samples (default 512)\n"
            "  --tail SECONDS  append exactly this much tail (default: until it falls below -90 dBFS, at most 12 s)\n"
-           "  --list-params   list the parameters with their ranges and defaults\n";
+           "  --list-params   list the parameters with their ranges and defaults\n"
+           "  --list-presets  list the factory and user presets: index, name, category\n";
+}
+
+std::vector<std::string> closeNames (const std::string& name, const std::vector<std::string>& candidates)
+{
+    const auto query = lowerCase (name);
+    // Small slips (a letter, a space, the case) and parts of a name count as near.
+    const size_t allowed = std::max<size_t> (2, query.size() / 3);
+
+    std::vector<std::pair<size_t, std::string>> near;
+    for (const auto& candidate : candidates)
+    {
+        const auto lower = lowerCase (candidate);
+        const size_t distance = editDistance (query, lower);
+        const bool contains = ! query.empty() && ! lower.empty() && (lower.find (query) != std::string::npos || query.find (lower) != std::string::npos);
+        const bool seen = std::any_of (near.begin(), near.end(), [&] (const auto& n) { return n.second == candidate; });
+        if ((distance <= allowed || contains) && ! seen)
+            near.emplace_back (distance, candidate);
+    }
+
+    std::stable_sort (near.begin(), near.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<std::string> names;
+    for (size_t i = 0; i < near.size() && i < 5; ++i)
+        names.push_back (near[i].second);
+    return names;
 }
 
 std::string validParameterIds()

@@ -17,10 +17,12 @@ struct ParameterSetting
 struct Options
 {
     std::string input, output;
+    std::optional<std::string> presetName; // applied before the settings
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     std::optional<double> tailSeconds; // empty: until the tail has died away
     bool listParameters = false;
+    bool listPresets = false;
     bool showHelp = false;
 };
 
@@ -37,6 +39,9 @@ ParseResult parseArguments (const std::vector<std::string>& args);
 // A value in the parameter's own units: a number, or for a choice its text,
 // for a switch on/off or true/false. Empty with an error text when it is neither.
 std::optional<float> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error);
+
+// The names nearest to a mistyped preset name, nearest first; empty when none is near.
+std::vector<std::string> closeNames (const std::string& name, const std::vector<std::string>& candidates);
 
 std::string usage();
 std::string parameterList();

@@ -52,6 +52,44 @@ private:
     int lastPercent = -1;
 };
 
+// Applies the preset of that exact name (factory presets first); an error text otherwise.
+std::string applyPreset (CorvaneReverbAudioProcessor& processor, const std::string& name)
+{
+    auto& manager = processor.getPresetManager();
+    const auto& presets = manager.getPresets();
+
+    std::vector<std::string> names;
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        const auto& entry = presets.getReference (i);
+        if (entry.name == juce::String::fromUTF8 (name.c_str()))
+        {
+            if (manager.loadPreset (i))
+                return {};
+            return "cannot read preset '" + name + "' from " + entry.file.getFullPathName().toStdString();
+        }
+        names.push_back (entry.name.toStdString());
+    }
+
+    const auto near = render::closeNames (name, names);
+    std::string message = "unknown preset '" + name + "'";
+    if (near.empty())
+        return message + "; see --list-presets";
+
+    message += "; close matches:";
+    for (size_t i = 0; i < near.size(); ++i)
+        message += (i > 0 ? ", \"" : " \"") + near[i] + "\"";
+    return message;
+}
+
+void listPresets()
+{
+    CorvaneReverbAudioProcessor processor;
+    const auto& presets = processor.getPresetManager().getPresets();
+    for (int i = 0; i < presets.size(); ++i)
+        std::cout << i << "\t\"" << presets[i].name << "\"\t" << presets[i].category << "\n";
+}
+
 void applySettings (CorvaneReverbAudioProcessor& processor, const std::vector<render::ParameterSetting>& settings)
 {
     for (const auto& setting : settings)
@@ -73,6 +111,12 @@ void applySettings (CorvaneReverbAudioProcessor& processor, const std::vector<re
 
 int renderFile (const render::Options& options)
 {
+    // Resolved first, so a mistyped name leaves no output file behind.
+    CorvaneReverbAudioProcessor processor;
+    if (options.presetName)
+        if (const auto error = applyPreset (processor, *options.presetName); ! error.empty())
+            return fail (error, kExitUsage);
+
     const juce::File inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.input);
     const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
 
@@ -108,7 +152,6 @@ int renderFile (const render::Options& options)
         stream.release(); // now owned by the writer
     }
 
-    CorvaneReverbAudioProcessor processor;
     processor.setPlayConfigDetails (channels, channels, sampleRate, options.blockSize);
     applySettings (processor, options.settings);
     processor.prepareToPlay (sampleRate, options.blockSize);
@@ -187,5 +230,10 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    if (parsed.options.listPresets)
+    {
+        listPresets();
+        return 0;
+    }
     return renderFile (parsed.options);
 }

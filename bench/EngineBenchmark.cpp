@@ -1,0 +1,73 @@
+// Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks. The
+// realtime counter is audio seconds per CPU second.
+
+#include "ReverbEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kSeconds = 10;
+
+const CircuitDna kDna { 0.12455591f, 0.29782397f };
+
+SecondaryParams busySettings()
+{
+    SecondaryParams s;
+    s.effectMode = 4; // Delay-2
+    s.pingPong = true;
+    s.k1 = 0.6f;
+    s.routing = 2;
+    s.detune = 1.2f;
+    s.vintageConv = true;
+    s.modDepth = 100.0f;
+    return s;
+}
+
+void runEngine (benchmark::State& state, const PrimaryParams& primary, const SecondaryParams& secondary, float amplitude)
+{
+    const int totalSamples = (int) kRate * kSeconds;
+    juce::AudioBuffer<float> source (2, totalSamples);
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < totalSamples; ++i)
+            source.setSample (c, i, uniform (random));
+
+    ReverbEngine engine;
+    engine.prepare (kRate);
+    juce::AudioBuffer<float> block (2, kBlock);
+
+    // As in the plug-in's callback: denormals flushed to zero.
+    juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int start = 0; start + kBlock <= totalSamples; start += kBlock)
+        {
+            block.copyFrom (0, 0, source, 0, start, kBlock);
+            block.copyFrom (1, 0, source, 1, start, kBlock);
+            engine.process (block, primary, secondary, kDna);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    }
+
+    state.counters["realtime"] = benchmark::Counter ((double) kSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    // CPU nanoseconds per stereo sample: time / (samples / 1e9).
+    state.counters["ns_per_sample"] = benchmark::Counter ((double) totalSamples * (double) state.iterations() / 1e9,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void defaults (benchmark::State& state) { runEngine (state, {}, {}, 0.5f); }
+void busy (benchmark::State& state) { runEngine (state, {}, busySettings(), 0.5f); }
+void busySilence (benchmark::State& state) { runEngine (state, {}, busySettings(), 0.0f); }
+} // namespace
+
+BENCHMARK (defaults)->Unit (benchmark::kMillisecond);
+BENCHMARK (busy)->Unit (benchmark::kMillisecond);
+BENCHMARK (busySilence)->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
