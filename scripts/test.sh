@@ -11,7 +11,9 @@ root=$PWD
 scripts/install-deps.sh
 scripts/build.sh
 
-xvfb() { xvfb-run -a --server-args="-screen 0 1920x1080x24" "$@"; }
+# -noreset: otherwise the X server resets whenever its last client leaves, and a
+# test connecting at that moment loses its connection (SIGPIPE).
+xvfb() { xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$@"; }
 # JUCE adds -O3 only to Release; -O1 keeps sanitizer builds quick and their reports exact.
 sanitizer_config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
                   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCORVANE_BUILD_BENCHMARKS=OFF)
