@@ -7,28 +7,28 @@
 // triangle as they drift against the write position.
 struct DetuneShifter
 {
-    std::vector<float> buffer;
+    corvane::dsp::GuardedLine buffer;
     int32_t writeIndex = 0;
     float readPos1 = 0.0f;
     float readPos2 = 0.0f;
 
-    void prepare (int32_t length) { buffer.assign ((size_t) length, 0.0f); }
+    void prepare (int32_t length) { buffer.prepare (length); }
 
     void reset() noexcept
     {
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        buffer.clear();
         writeIndex = 0;
         readPos1 = 0.0f;
-        readPos2 = (float) buffer.size() / 2.0f;
+        readPos2 = (float) buffer.length / 2.0f;
     }
 
     float process (float x, float cents) noexcept
     {
         using namespace corvane::dsp;
-        const int size = (int) buffer.size();
+        const int size = buffer.length;
         const float n = (float) size;
 
-        buffer[(size_t) writeIndex] = x;
+        buffer.write (writeIndex, x);
         writeIndex = wrapNext (writeIndex, size);
         const float w = (float) writeIndex;
 
@@ -42,7 +42,7 @@ struct DetuneShifter
         if (sum == 0.0f)
             sum = 1.0f;
 
-        return (readCubic (buffer.data(), size, readPos2) * g2 + readCubic (buffer.data(), size, readPos1) * g1) / sum;
+        return (buffer.readCubicWrapped (readPos2) * g2 + buffer.readCubicWrapped (readPos1) * g1) / sum;
     }
 
 private:

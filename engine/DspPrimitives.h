@@ -9,6 +9,9 @@
 
 // The small building blocks every stage of the engine shares. All audio
 // arithmetic is single precision; sample positions are whole samples.
+// Asks the compiler to run a loop's iterations side by side (needs -fopenmp-simd).
+#define CORVANE_SIMD _Pragma ("omp simd")
+
 namespace corvane::dsp
 {
 constexpr float kPi = 3.14159265358979323846f;
@@ -154,6 +157,72 @@ inline float readBack (const std::vector<float>& line, int w, int d) noexcept
         i += (int) line.size();
     return line[(size_t) i];
 }
+
+//==============================================================================
+// A circular line of `length` samples that keeps sample j at offset j + 1, with
+// the last sample mirrored before it and the first two after it, so the four
+// neighbours of a fractional read lie side by side without wrapping.
+struct GuardedLine
+{
+    std::vector<float> storage;
+    int length = 0;
+
+    void prepare (int numSamples)
+    {
+        length = numSamples;
+        storage.assign ((size_t) numSamples + 3, 0.0f);
+    }
+
+    void clear() noexcept { std::fill (storage.begin(), storage.end(), 0.0f); }
+
+    void write (int index, float x) noexcept
+    {
+        float* data = storage.data();
+        data[index + 1] = x;
+        if (index == length - 1)
+            data[0] = x;
+        if (index < 2)
+            data[length + 1 + index] = x;
+    }
+
+    float operator[] (int index) const noexcept { return storage[(size_t) index + 1]; }
+
+    // Samples index - 1 .. index + 2 at offsets 0 .. 3.
+    const float* neighbours (int index) const noexcept { return storage.data() + index; }
+
+    // Whole sample below a position already wrapped into [0, length), and the fraction.
+    FractionalPosition split (float wrapped) const noexcept
+    {
+        int i = (int) wrapped;
+        const float f = wrapped - (float) i;
+        if ((unsigned) i >= (unsigned) length) // rounding up to length, or a non-finite position
+            i = 0;
+        return { i, f };
+    }
+
+    float readLinear (float p) const noexcept
+    {
+        const float n = (float) length;
+        float wrapped = (p > -n && p < n) ? p : std::fmod (p, n);
+        if (wrapped < 0.0f)
+            wrapped += n;
+        const auto [i, f] = split (wrapped);
+        const float* x = neighbours (i);
+        return (1.0f - f) * x[1] + f * x[2];
+    }
+
+    // Cubic read at a position already in [0, length).
+    float readCubicWrapped (float p) const noexcept
+    {
+        const auto [i, f] = split (p);
+        const float* x = neighbours (i);
+        const float y0 = x[0], y1 = x[1], y2 = x[2], y3 = x[3];
+        const float a0 = y3 - y2 - y0 + y1;
+        const float a1 = y0 - y1 - a0;
+        const float a2 = y2 - y0;
+        return ((a0 * f + a1) * f + a2) * f + y1;
+    }
+};
 
 //==============================================================================
 // One all-pass-like diffuser stage and a chain of two.

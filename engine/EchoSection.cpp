@@ -5,8 +5,8 @@ using namespace corvane::dsp;
 void EchoSection::prepare (double sampleRate)
 {
     fs = (float) sampleRate;
-    echoLineL.assign ((size_t) std::max (8, roundToSamples (1.1 * sampleRate)), 0.0f);
-    echoLineR.assign (echoLineL.size(), 0.0f);
+    echoLineL.prepare (std::max (8, roundToSamples (1.1 * sampleRate)));
+    echoLineR.prepare (echoLineL.length);
     lfoIncrement = 0.11f * (kTwoPi / fs);
     tapCoefficient = onePoleCoefficient (11800.0f, fs);
     feedbackCoefficient = onePoleCoefficient (6500.0f, fs);
@@ -14,8 +14,8 @@ void EchoSection::prepare (double sampleRate)
 
 void EchoSection::reset() noexcept
 {
-    std::fill (echoLineL.begin(), echoLineL.end(), 0.0f);
-    std::fill (echoLineR.begin(), echoLineR.end(), 0.0f);
+    echoLineL.clear();
+    echoLineR.clear();
     echoIndex = 0;
     echoActive = false;
     echoTapL = echoTapR = 0;
@@ -27,8 +27,8 @@ void EchoSection::reset() noexcept
 // Echoes never carry over from an earlier activation.
 void EchoSection::activate() noexcept
 {
-    std::fill (echoLineL.begin(), echoLineL.end(), 0.0f);
-    std::fill (echoLineR.begin(), echoLineR.end(), 0.0f);
+    echoLineL.clear();
+    echoLineR.clear();
     echoTapL = echoTapR = 0;
     echoFeedbackA = echoFeedbackB = 0;
     echoIndex = 0;
@@ -52,7 +52,7 @@ void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
         t2 = sixteenth * std::round (t2 / sixteenth);
     }
 
-    const float maxDelay = (float) echoLineL.size() - 2.0f;
+    const float maxDelay = (float) echoLineL.length - 2.0f;
     auto toSamples = [&] (float ms) {
         const float d = ms * 0.001f * fs;
         return d < 1.0f ? 1.0f : std::min (d, maxDelay);

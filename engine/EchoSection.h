@@ -17,7 +17,7 @@ public:
     inline void process (float e, float inR, float revL, float revR) noexcept;
 
     //==============================================================================
-    std::vector<float> echoLineL, echoLineR;
+    corvane::dsp::GuardedLine echoLineL, echoLineR;
     int32_t echoIndex = 0;
     bool echoActive = false;
     float echoTapL = 0, echoTapR = 0;
@@ -66,10 +66,9 @@ inline void EchoSection::process (float e, float inR, float revL, float revR) no
     advancePhase (echoLfoPhase, lfoIncrement);
     const float m = 2.2f * sinInRange (echoLfoPhase);
 
-    const int size = (int) echoLineL.size();
     const float i = (float) echoIndex;
-    const float tapL = onePoleLowPass (echoTapL, readLinear (echoLineL.data(), size, i - delay1 + m), tapCoefficient);
-    const float tapR = onePoleLowPass (echoTapR, readLinear (echoLineR.data(), size, i - delay2 + m), tapCoefficient);
+    const float tapL = onePoleLowPass (echoTapL, echoLineL.readLinear (i - delay1 + m), tapCoefficient);
+    const float tapR = onePoleLowPass (echoTapR, echoLineR.readLinear (i - delay2 + m), tapCoefficient);
 
     echoOutL = 0.78f * tapL;
     echoOutR = dual ? 0.78f * tapR : 0.78f * tapL;
@@ -82,7 +81,7 @@ inline void EchoSection::process (float e, float inR, float revL, float revR) no
     const float xL = tanhKnee (rev + e + feedback1 * fbA, threshold, width, slope);
     const float xR = tanhKnee (rev + (dual ? inR : e) + feedback2 * fbB, threshold, width, slope);
 
-    echoLineL[(size_t) echoIndex] = xL;
-    echoLineR[(size_t) echoIndex] = xR;
-    echoIndex = wrapNext (echoIndex, size);
+    echoLineL.write (echoIndex, xL);
+    echoLineR.write (echoIndex, xR);
+    echoIndex = wrapNext (echoIndex, echoLineL.length);
 }

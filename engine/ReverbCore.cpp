@@ -26,7 +26,7 @@ void ReverbCore::prepare (double sampleRate)
     tankB.build (kTankBLengths, 1.9f, 0.77f, 0.95f, 0.17f, lineLength);
 
     shifterL.prepare (std::max (8, roundToSamples (0.09 * sampleRate)));
-    shifterR.prepare ((int32_t) shifterL.buffer.size());
+    shifterR.prepare (shifterL.buffer.length);
 
     inputDiffuserA.prepare (sampleRate, 3.7, 0.58f, 9.1, 0.54f);
     inputDiffuserB.prepare (sampleRate, 4.3, 0.58f, 10.7, 0.54f);

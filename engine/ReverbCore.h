@@ -132,6 +132,7 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
         const float w = (float) preDelayIndex, n = (float) lineSize;
         alignas (32) float fraction[kEarlyLanes];
         alignas (32) int index[kEarlyLanes], nextIndex[kEarlyLanes];
+        CORVANE_SIMD
         for (int t = 0; t < kEarlyLanes; ++t)
         {
             const float p = w - taps.samples[t];
@@ -152,6 +153,7 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
         }
 
         alignas (32) float partL[kEarlyLanes], partR[kEarlyLanes];
+        CORVANE_SIMD
         for (int t = 0; t < kEarlyLanes; ++t)
         {
             const float f = fraction[t];

@@ -112,6 +112,7 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
 
     // Modulated read positions; the delay stays below the line length, so one wrap suffices.
     alignas (32) float position[L];
+    CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
         float phase = tank.lfoPhase[(size_t) i] + rate * tank.lfoRateScale[(size_t) i] * s.radiansPerHz;
@@ -125,6 +126,7 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
     // Lagrange weights; the read at k starts at offset k, its left neighbour.
     alignas (32) float weight[4][L];
     alignas (32) int start[L];
+    CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
         int k = (int) position[i]; // not negative, so truncation is floor
@@ -153,6 +155,7 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
     const float v = s.inputGain * u;
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
     alignas (32) float next[L];
+    CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
         const auto j = (size_t) i;
@@ -169,6 +172,7 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
 
     // The soft knee only bends what passes 0.92, which is rare.
     int overKnee = 0;
+    CORVANE_SIMD
     for (int i = 0; i < L; ++i)
         overKnee |= std::abs (next[i]) > 0.92f ? 1 : 0;
     if (overKnee != 0)

@@ -32,11 +32,11 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
             EXPECT_EQ ((size_t) tank->lineLength, c.tank);
         }
         EXPECT_EQ (core.preDelayLine.size(), c.tank);
-        EXPECT_EQ (core.shifterL.buffer.size(), c.shifter);
-        EXPECT_EQ (core.shifterR.buffer.size(), c.shifter);
+        EXPECT_EQ ((size_t) core.shifterL.buffer.length, c.shifter);
+        EXPECT_EQ ((size_t) core.shifterR.buffer.length, c.shifter);
         EXPECT_EQ (engine.getImageStages().imageLineR.size(), c.image);
         EXPECT_EQ (engine.getImageStages().spreadLineR.size(), c.spread);
-        EXPECT_EQ (engine.getEchoSection().echoLineR.size(), c.echo);
+        EXPECT_EQ ((size_t) engine.getEchoSection().echoLineR.length, c.echo);
         EXPECT_EQ (core.inputDiffuserA.stage1.buffer.size(), c.firstDiffuserStage);
     }
 }

@@ -289,12 +289,12 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
     s.k1 = 0.8f;
     auto noise = noiseBuffer (2, 4800);
     engine.process (noise, wetOnly(), s, productDna());
-    const auto linesBefore = engine.getEchoSection().echoLineL;
+    const auto linesBefore = engine.getEchoSection().echoLineL.storage;
 
     s.effectMode = 0;
     auto block = noiseBuffer (2, 512, 9);
     engine.process (block, wetOnly(), s, productDna());
-    EXPECT_EQ (engine.getEchoSection().echoLineL, linesBefore);
+    EXPECT_EQ (engine.getEchoSection().echoLineL.storage, linesBefore);
     EXPECT_EQ (engine.getEchoSection().echoOutL, 0.0f);
 
     // Back on: the old contents are gone, so silence in gives silence out of the echo.
