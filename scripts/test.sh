@@ -34,4 +34,10 @@ if [ "${CORVANE_SANITIZERS:-1}" != 0 ]; then
 fi
 
 cd build
-xvfb ctest --output-on-failure --no-label-summary --parallel "$(nproc)" "$@"
+set +e
+xvfb ctest --output-on-failure --no-label-summary --parallel "$(nproc)" "$@" 2>&1 | tee ctest.log
+status=${PIPESTATUS[0]}
+set -e
+# CTest lists disabled and skipped tests after its summary; end on the summary.
+grep -E '^[0-9]+% tests passed' ctest.log | tail -n 1
+exit "$status"
