@@ -73,7 +73,9 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
 // The whole sample loop is inlined into one function, built twice: for AVX2,
 // where the line-parallel loops run eight wide, and for the baseline; the
 // loader picks one. Without contraction to FMA both give the same samples.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+// Not under ThreadSanitizer: it instruments the clone resolver, which then runs
+// before the plug-in library is relocated and crashes the host that loads it.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
  #define CORVANE_SAMPLE_LOOP __attribute__ ((target_clones ("avx2", "default"), flatten))
 #else
  #define CORVANE_SAMPLE_LOOP

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything in Release into build/ (or $BUILD_DIR).
-# Extra arguments go to the configure step, e.g. -DCORVANE_SANITIZE=thread.
+# Extra arguments go to the configure step, e.g. -DCORVANE_SANITIZE=thread;
+# BUILD_TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,4 +14,6 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 
 cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 # One build at a time: the machine has two cores.
-flock /tmp/corvane-build.lock cmake --build "$build_dir" --parallel "$(nproc)"
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+flock /tmp/corvane-build.lock cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

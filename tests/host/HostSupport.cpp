@@ -1,0 +1,302 @@
+#include "HostSupport.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+namespace corvane::host
+{
+const char* formatName (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
+
+//==============================================================================
+float ExpectedParameter::toNormalised (float value) const { return (value - minimum) / (maximum - minimum); }
+
+float ExpectedParameter::fromNormalised (float normalised) const
+{
+    const float value = minimum + normalised * (maximum - minimum);
+    if (step <= 0.0f)
+        return value;
+    return juce::jlimit (minimum, maximum, minimum + step * std::round ((value - minimum) / step));
+}
+
+float ExpectedParameter::valueAt (float fraction) const { return fromNormalised (fraction); }
+
+const std::vector<ExpectedParameter>& expectedParameters()
+{
+    using K = Kind;
+    static const std::vector<ExpectedParameter> table {
+        { "decay",       "Decay",             K::floating, 0.0f,  100.0f,   1.0f,  58.0f,  {} },
+        { "predelay",    "Pre Delay",         K::floating, 0.0f,  255.0f,   1.0f,  18.0f,  {} },
+        { "size",        "Size",              K::floating, 0.0f,  100.0f,   1.0f,  68.0f,  {} },
+        { "character",   "Character",         K::floating, 0.0f,  100.0f,   1.0f,  66.0f,  {} },
+        { "mix",         "Reverb Mix",        K::floating, 0.0f,  100.0f,   1.0f,  34.0f,  {} },
+        { "dryWet",      "Dry/Wet",           K::floating, 0.0f,  100.0f,   1.0f,  50.0f,  {} },
+        { "vintageConv", "Vintage Converter", K::toggle,   0.0f,  1.0f,     1.0f,  0.0f,   {} },
+        { "delaySync",   "Delay Sync",        K::toggle,   0.0f,  1.0f,     1.0f,  0.0f,   {} },
+        { "preset",      "Character Preset",  K::choice,   0.0f,  3.0f,     1.0f,  3.0f,   { "Chamber", "Broadcast", "Wide", "Luxe" } },
+        { "reverbTail",  "Reverb Tail",       K::floating, 0.0f,  1.0f,     0.0f,  1.0f,   {} },
+        { "modDepth",    "Mod Depth",         K::floating, 0.0f,  100.0f,   1.0f,  42.0f,  {} },
+        { "earlyLevel",  "E.RFL Level",       K::floating, 0.0f,  0.9f,     0.01f, 0.65f,  {} },
+        { "subLevel",    "Sub Rev Level",     K::floating, 0.0f,  0.9f,     0.01f, 0.0f,   {} },
+        { "earlyDelay",  "E.RFL Time",        K::floating, 0.0f,  255.0f,   1.0f,  28.0f,  {} },
+        { "subDelay",    "Sub Rev Delay",     K::floating, 0.0f,  255.0f,   1.0f,  0.0f,   {} },
+        { "k1",          "K1 Feedback",       K::floating, 0.0f,  0.9f,     0.01f, 0.0f,   {} },
+        { "k2",          "K2 Feedback",       K::floating, 0.0f,  0.9f,     0.01f, 0.0f,   {} },
+        { "t1",          "T1 Delay",          K::floating, 0.0f,  999.0f,   1.0f,  180.0f, {} },
+        { "t2",          "T2 Delay",          K::floating, 0.0f,  499.0f,   1.0f,  240.0f, {} },
+        { "effectMode",  "Effect Mode",       K::choice,   0.0f,  4.0f,     1.0f,  0.0f,   { "Reverb", "Echo-1", "Echo-2", "Delay-1", "Delay-2" } },
+        { "lowCut",      "Low Cut Freq",      K::floating, 30.0f, 200.0f,   1.0f,  100.0f, {} },
+        { "rtLow",       "RT Low Freq Range", K::floating, 0.5f,  2.0f,     0.01f, 1.0f,   {} },
+        { "rtHigh",      "RT High Freq Range",K::floating, 0.25f, 1.0f,     0.01f, 1.0f,   {} },
+        { "outputGain",  "Output Level",      K::floating, 0.5f,  3.0f,     0.01f, 1.2f,   {} },
+        { "width",       "Width",             K::floating, 0.0f,  70.0f,    1.0f,  42.0f,  {} },
+        { "lfoRate",     "LFO Rate",          K::floating, 0.05f, 0.6f,     0.01f, 0.1f,   {} },
+        { "detune",      "Detune",            K::floating, -1.5f, 1.5f,     0.1f,  0.0f,   {} },
+        { "inputLink",   "Signal Linked",     K::floating, 0.0f,  0.7f,     0.01f, 0.6f,   {} },
+        { "lowTilt",     "Low Tilt",          K::floating, -1.0f, 2.2f,     0.01f, -1.0f,  {} },
+        { "highCut",     "High Cut",          K::floating, -1.0f, 13000.0f, 1.0f,  -1.0f,  {} },
+        { "delayMix",    "Delay Mix",         K::floating, 0.0f,  1.0f,     0.01f, 1.0f,   {} },
+        { "pingPong",    "Ping Pong",         K::toggle,   0.0f,  1.0f,     1.0f,  0.0f,   {} },
+        { "routing",     "Routing",           K::choice,   0.0f,  2.0f,     1.0f,  0.0f,   { "Parallel", "Delay -> Reverb", "Reverb -> Delay" } },
+    };
+    return table;
+}
+
+//==============================================================================
+namespace
+{
+std::unique_ptr<HostEnvironment>& environmentHolder()
+{
+    static std::unique_ptr<HostEnvironment> holder;
+    return holder;
+}
+} // namespace
+
+HostEnvironment& HostEnvironment::get()
+{
+    auto& holder = environmentHolder();
+    if (holder == nullptr)
+        holder.reset (new HostEnvironment());
+    return *holder;
+}
+
+void HostEnvironment::shutdown() { environmentHolder().reset(); }
+
+HostEnvironment::HostEnvironment()
+{
+    fakeHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-host-home", "");
+    const auto lv2Folder = fakeHome.getChildFile (".lv2");
+    lv2Folder.createDirectory();
+    juce::File (CORVANE_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Corvane.lv2"), true);
+
+    // Before the LV2 format exists: it scans ~/.lv2 when it is created.
+    setenv ("HOME", fakeHome.getFullPathName().toRawUTF8(), 1);
+
+    vst3 = std::make_unique<juce::VST3PluginFormat>();
+    lv2 = std::make_unique<juce::LV2PluginFormat>();
+}
+
+HostEnvironment::~HostEnvironment()
+{
+    vst3.reset();
+    lv2.reset();
+    fakeHome.deleteRecursively (false);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostEnvironment::load (Format format, double rate, int blockSize, juce::String& error)
+{
+    auto& pluginFormat = format == Format::vst3 ? *vst3 : *lv2;
+    const juce::String identifier = format == Format::vst3 ? juce::String (CORVANE_VST3_BUNDLE) : juce::String ("urn:brenmoor:corvane");
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    pluginFormat.findAllTypesForFile (types, identifier);
+
+    if (types.size() != 1)
+    {
+        error = "expected one plug-in in " + identifier + ", found " + juce::String (types.size());
+        return nullptr;
+    }
+
+    return pluginFormat.createInstanceFromDescription (*types[0], rate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double rate, int blockSize)
+{
+    juce::String error;
+    auto instance = HostEnvironment::get().load (format, rate, blockSize, error);
+    if (instance == nullptr)
+        std::fprintf (stderr, "could not load the %s plug-in: %s\n", formatName (format), error.toRawUTF8());
+    return instance;
+}
+
+juce::Array<juce::AudioProcessorParameter*> hostParameters (juce::AudioPluginInstance& instance)
+{
+    auto parameters = instance.getParameters();
+    parameters.removeFirstMatchingValue (instance.getBypassParameter());
+    return parameters;
+}
+
+juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance, Format format)
+{
+    const auto listed = hostParameters (instance);
+    if (format == Format::vst3)
+        return listed;
+
+    juce::Array<juce::AudioProcessorParameter*> ordered;
+    for (const auto& e : expectedParameters())
+    {
+        const auto suffix = juce::String (":") + e.id;
+        for (auto* p : listed)
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                if (hosted->getParameterID().endsWith (suffix))
+                    ordered.add (p);
+    }
+    return ordered;
+}
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    return state;
+}
+
+void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    instance.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format format)
+{
+    std::vector<float> values;
+    for (auto* p : pluginParameters (instance, format))
+        values.push_back (p->getValue());
+    return values;
+}
+
+//==============================================================================
+namespace
+{
+// JUCE's LV2 client saves its block as <plugin-uri:StateString> "size.base64".
+const juce::String lv2StateKey = "urn:brenmoor:corvane:StateString> \"";
+
+juce::Range<int> lv2StateLiteral (const juce::String& text)
+{
+    const int start = text.indexOf (lv2StateKey);
+    if (start < 0)
+        return {};
+    const int from = start + lv2StateKey.length();
+    return { from, text.indexOfChar (from, '"') };
+}
+} // namespace
+
+juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock block;
+
+    if (format == Format::vst3)
+    {
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* element = xml->getChildByName ("IComponent"))
+                block.fromBase64Encoding (element->getAllSubText());
+    }
+    else
+    {
+        const auto text = hostState.toString();
+        const auto literal = lv2StateLiteral (text);
+        if (! literal.isEmpty())
+            block.fromBase64Encoding (text.substring (literal.getStart(), literal.getEnd()));
+    }
+    return block;
+}
+
+juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState)
+{
+    juce::MemoryBlock result;
+
+    if (format == Format::vst3)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        jassert (xml != nullptr);
+        if (auto* element = xml->getChildByName ("IComponent"))
+        {
+            element->deleteAllTextElements();
+            element->addTextElement (pluginState.toBase64Encoding());
+        }
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    }
+    else
+    {
+        const auto text = hostState.toString();
+        const auto literal = lv2StateLiteral (text);
+        jassert (! literal.isEmpty());
+        const auto replaced = text.replaceSection (literal.getStart(), literal.getLength(), pluginState.toBase64Encoding());
+        result.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+    }
+    return result;
+}
+
+//==============================================================================
+RenderStats measure (const juce::AudioBuffer<float>& audio, int tailStart)
+{
+    RenderStats stats;
+    double sumSquares = 0.0;
+    const int tailLength = audio.getNumSamples() - tailStart;
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+    {
+        const float* data = audio.getReadPointer (c);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const float x = data[i];
+            if (! std::isfinite (x))
+            {
+                ++stats.nonFinite;
+                continue;
+            }
+            stats.peak = std::max (stats.peak, std::abs (x));
+            if (i >= tailStart)
+                sumSquares += (double) x * x;
+        }
+    }
+
+    if (tailLength > 0 && audio.getNumChannels() > 0)
+        stats.tailRms = std::sqrt (sumSquares / ((double) tailLength * audio.getNumChannels()));
+    return stats;
+}
+
+RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio,
+                    const std::vector<int>& blockSizes, int tailStart)
+{
+    juce::MidiBuffer midi;
+    size_t next = 0;
+
+    for (int start = 0; start < audio.getNumSamples();)
+    {
+        const int n = std::min (blockSizes[next], audio.getNumSamples() - start);
+        next = (next + 1) % blockSizes.size();
+
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
+        instance.processBlock (block, midi);
+        start += n;
+    }
+
+    return measure (audio, tailStart);
+}
+
+juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double burstSeconds, double seconds,
+                                           float amplitude, int seed)
+{
+    juce::AudioBuffer<float> audio (channels, (int) std::lround (seconds * rate));
+    audio.clear();
+
+    std::mt19937 random ((unsigned) seed);
+    std::uniform_real_distribution<float> noise (-amplitude, amplitude);
+    const int burst = std::min (audio.getNumSamples(), (int) std::lround (burstSeconds * rate));
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < burst; ++i)
+            audio.setSample (c, i, noise (random));
+    return audio;
+}
+} // namespace corvane::host

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <ostream>
+#include <memory>
+#include <vector>
+
+// Loads the built bundles through JUCE's plug-in hosting, as a JUCE-based host does.
+namespace corvane::host
+{
+enum class Format { vst3, lv2 };
+
+const char* formatName (Format format);
+inline void PrintTo (Format format, std::ostream* out) { *out << formatName (format); }
+
+// The 33 parameters a host should list, in order.
+enum class Kind { floating, choice, toggle };
+
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    Kind kind;
+    float minimum, maximum, step, defaultValue;
+    std::vector<const char*> choices;
+
+    float toNormalised (float value) const;
+    float fromNormalised (float normalised) const;
+    // A value on the parameter's grid, a fraction f of the way through its range.
+    float valueAt (float fraction) const;
+};
+
+const std::vector<ExpectedParameter>& expectedParameters();
+
+// Owns the plug-in formats for the whole test program. LV2 hosting searches
+// ~/.lv2, so HOME is pointed at a temporary folder linking to the built bundle
+// before the LV2 format exists.
+class HostEnvironment
+{
+public:
+    static HostEnvironment& get();
+    static void shutdown();
+
+    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double rate, int blockSize, juce::String& error);
+
+    ~HostEnvironment();
+
+private:
+    HostEnvironment();
+
+    juce::File fakeHome;
+    std::unique_ptr<juce::AudioPluginFormat> vst3, lv2;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double rate = 48000.0, int blockSize = 512);
+
+// Parameters the host lists, less a bypass parameter the plug-in format adds itself.
+juce::Array<juce::AudioProcessorParameter*> hostParameters (juce::AudioPluginInstance& instance);
+
+// The plug-in's parameters in registration order. The VST3 host keeps that order;
+// JUCE's LV2 host sorts by URI, so there they are matched by identifier.
+juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance, Format format);
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& instance);
+void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
+std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format format);
+
+// The plug-in's own state block inside a host's saved state, and a host state
+// that carries another block to the plug-in instead. The VST3 host keeps it as
+// base64 in XML, JUCE's LV2 host as a Turtle string literal.
+juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState);
+juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState);
+
+// Runs a whole buffer through the instance in blocks of the given sizes (the
+// list repeats) and checks what comes out.
+struct RenderStats
+{
+    int nonFinite = 0;
+    float peak = 0.0f;
+    double tailRms = 0.0; // from tailStart to the end
+};
+
+RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio,
+                    const std::vector<int>& blockSizes, int tailStart);
+RenderStats measure (const juce::AudioBuffer<float>& audio, int tailStart);
+
+// A noise burst of burstSeconds followed by silence, total seconds long.
+juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double burstSeconds, double seconds,
+                                           float amplitude = 0.5f, int seed = 1);
+} // namespace corvane::host
