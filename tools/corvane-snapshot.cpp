@@ -26,10 +26,8 @@ int main (int argc, char** argv)
     CorvaneReverbAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
-    // Let the framework's start-up logo fade out so the picture shows the settled
-    // panel; its clock starts when it is first painted.
-    editor->createComponentSnapshot (editor->getLocalBounds());
-    juce::Timer::callAfterDelay (4500, [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    // A few ticks of the panel's refresh timer before the picture.
+    juce::Timer::callAfterDelay (300, [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
     juce::MessageManager::getInstance()->runDispatchLoop();
 
     for (auto width : { 960, 1344 })
