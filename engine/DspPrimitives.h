@@ -102,15 +102,20 @@ struct FractionalPosition
     float fraction;
 };
 
-inline FractionalPosition fractionalPosition (float p, int size) noexcept
+// p taken into [0, n): fmod is exact and returns p itself when |p| < n, so
+// the range test only saves the call.
+inline float wrapIntoLine (float p, float n) noexcept
 {
-    const float n = (float) size;
-    // fmod is exact and returns p itself when |p| < n, so the wrap test gives the same value.
     float wrapped = (p > -n && p < n) ? p : std::fmod (p, n);
     if (wrapped < 0.0f)
         wrapped += n;
+    return wrapped;
+}
 
-    int i = (int) wrapped; // wrapped is not negative, so truncation is floor
+// Whole sample and fraction of a position already in [0, size).
+inline FractionalPosition splitWrapped (float wrapped, int size) noexcept
+{
+    int i = (int) wrapped; // not negative, so truncation is floor
     const float f = wrapped - (float) i;
     // i == size when a tiny negative p rounded up to n; anything else out of range is a non-finite p.
     if ((unsigned) i >= (unsigned) size)
@@ -118,35 +123,67 @@ inline FractionalPosition fractionalPosition (float p, int size) noexcept
     return { i, f };
 }
 
+inline FractionalPosition fractionalPosition (float p, int size) noexcept
+{
+    return splitWrapped (wrapIntoLine (p, (float) size), size);
+}
+
 inline int wrapNext (int i, int size) noexcept { return i + 1 == size ? 0 : i + 1; }
 inline int wrapPrevious (int i, int size) noexcept { return i == 0 ? size - 1 : i - 1; }
 
-inline float readLinear (const float* x, int size, float p) noexcept
+// The interpolation formulas, shared by the plain reads below, the guarded
+// lines and the tanks. y0 .. y3 are the samples at i - 1 .. i + 2.
+inline float linearBetween (float y1, float y2, float f) noexcept
 {
-    const auto [i, f] = fractionalPosition (p, size);
-    return (1.0f - f) * x[i] + f * x[wrapNext (i, size)];
+    return (1.0f - f) * y1 + f * y2;
 }
 
-inline float readCubic (const float* x, int size, float p) noexcept
+inline float cubicBetween (float y0, float y1, float y2, float y3, float f) noexcept
 {
-    const auto [i, f] = fractionalPosition (p, size);
-    const int i1 = wrapNext (i, size);
-    const float y0 = x[wrapPrevious (i, size)], y1 = x[i], y2 = x[i1], y3 = x[wrapNext (i1, size)];
     const float a0 = y3 - y2 - y0 + y1;
     const float a1 = y0 - y1 - a0;
     const float a2 = y2 - y0;
     return ((a0 * f + a1) * f + a2) * f + y1;
 }
 
+// Lagrange weights of the samples at i - 1, i, i + 1 and i + 2.
+struct LagrangeWeights
+{
+    float previous, here, next, afterNext;
+};
+
+inline LagrangeWeights lagrangeWeights (float f) noexcept
+{
+    return { -f * (f - 1.0f) * (f - 2.0f) / 6.0f,
+             0.5f * (f + 1.0f) * (f - 1.0f) * (f - 2.0f),
+             -0.5f * f * (f + 1.0f) * (f - 2.0f),
+             f * (f + 1.0f) * (f - 1.0f) / 6.0f };
+}
+
+// Summed in the order x[i], x[i-1], x[i+1], x[i+2].
+inline float lagrangeBetween (const LagrangeWeights& w, float y0, float y1, float y2, float y3) noexcept
+{
+    return w.here * y1 + w.previous * y0 + w.next * y2 + w.afterNext * y3;
+}
+
+inline float readLinear (const float* x, int size, float p) noexcept
+{
+    const auto [i, f] = fractionalPosition (p, size);
+    return linearBetween (x[i], x[wrapNext (i, size)], f);
+}
+
+inline float readCubic (const float* x, int size, float p) noexcept
+{
+    const auto [i, f] = fractionalPosition (p, size);
+    const int i1 = wrapNext (i, size);
+    return cubicBetween (x[wrapPrevious (i, size)], x[i], x[i1], x[wrapNext (i1, size)], f);
+}
+
 inline float readLagrange (const float* x, int size, float p) noexcept
 {
     const auto [i, f] = fractionalPosition (p, size);
     const int i1 = wrapNext (i, size);
-    const float xm1 = x[wrapPrevious (i, size)], x0 = x[i], x1 = x[i1], x2 = x[wrapNext (i1, size)];
-    return 0.5f * (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * x0
-         - f * (f - 1.0f) * (f - 2.0f) / 6.0f * xm1
-         - 0.5f * f * (f + 1.0f) * (f - 2.0f) * x1
-         + f * (f + 1.0f) * (f - 1.0f) / 6.0f * x2;
+    return lagrangeBetween (lagrangeWeights (f), x[wrapPrevious (i, size)], x[i], x[i1], x[wrapNext (i1, size)]);
 }
 
 // Sample written d samples before the write position w of a line.
@@ -190,37 +227,19 @@ struct GuardedLine
     // Samples index - 1 .. index + 2 at offsets 0 .. 3.
     const float* neighbours (int index) const noexcept { return storage.data() + index; }
 
-    // Whole sample below a position already wrapped into [0, length), and the fraction.
-    FractionalPosition split (float wrapped) const noexcept
-    {
-        int i = (int) wrapped;
-        const float f = wrapped - (float) i;
-        if ((unsigned) i >= (unsigned) length) // rounding up to length, or a non-finite position
-            i = 0;
-        return { i, f };
-    }
-
     float readLinear (float p) const noexcept
     {
-        const float n = (float) length;
-        float wrapped = (p > -n && p < n) ? p : std::fmod (p, n);
-        if (wrapped < 0.0f)
-            wrapped += n;
-        const auto [i, f] = split (wrapped);
+        const auto [i, f] = splitWrapped (wrapIntoLine (p, (float) length), length);
         const float* x = neighbours (i);
-        return (1.0f - f) * x[1] + f * x[2];
+        return linearBetween (x[1], x[2], f);
     }
 
     // Cubic read at a position already in [0, length).
     float readCubicWrapped (float p) const noexcept
     {
-        const auto [i, f] = split (p);
+        const auto [i, f] = splitWrapped (p, length);
         const float* x = neighbours (i);
-        const float y0 = x[0], y1 = x[1], y2 = x[2], y3 = x[3];
-        const float a0 = y3 - y2 - y0 + y1;
-        const float a1 = y0 - y1 - a0;
-        const float a2 = y2 - y0;
-        return ((a0 * f + a1) * f + a2) * f + y1;
+        return cubicBetween (x[0], x[1], x[2], x[3], f);
     }
 };
 

@@ -157,7 +157,7 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
         for (int t = 0; t < kEarlyLanes; ++t)
         {
             const float f = fraction[t];
-            const float s = ((1.0f - f) * here[t] + f * next[t]) * taps.gain[t];
+            const float s = linearBetween (here[t], next[t], f) * taps.gain[t];
             partL[t] = taps.left[t] * s;
             partR[t] = taps.right[t] * s;
         }

@@ -34,12 +34,6 @@ struct Tank
     LineValues cachedDecay {}, cachedRtLow {}, cachedRtHigh {};
     std::array<int32_t, kLines> cachedLength {};
 
-    float* line (int i) noexcept { return memory.data() + (size_t) i * (size_t) (lineLength + kGuard); }
-    const float* line (int i) const noexcept { return memory.data() + (size_t) i * (size_t) (lineLength + kGuard); }
-
-    // Sample j of line i, j in [0, lineLength).
-    float sample (int i, int j) const noexcept { return line (i)[j + 1]; }
-
     void build (const int32_t (&lengths)[kLines], float phaseStart, float phaseStep, float rateStart, float rateStep, int32_t length)
     {
         lineLength = length;
@@ -130,12 +124,12 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
     for (int i = 0; i < L; ++i)
     {
         int k = (int) position[i]; // not negative, so truncation is floor
-        const float f = position[i] - (float) k;
+        const auto w = lagrangeWeights (position[i] - (float) k);
         start[i] = k >= size ? k - size : k; // a position just below 0 can round up to the length
-        weight[0][i] = -f * (f - 1.0f) * (f - 2.0f) / 6.0f;
-        weight[1][i] = 0.5f * (f + 1.0f) * (f - 1.0f) * (f - 2.0f);
-        weight[2][i] = -0.5f * f * (f + 1.0f) * (f - 2.0f);
-        weight[3][i] = f * (f + 1.0f) * (f - 1.0f) / 6.0f;
+        weight[0][i] = w.previous;
+        weight[1][i] = w.here;
+        weight[2][i] = w.next;
+        weight[3][i] = w.afterNext;
     }
 
     const int stride = size + Tank::kGuard;

@@ -81,5 +81,3 @@ inline int earlyPatternIndexFor (int32_t preset) noexcept
 {
     return (preset >= 0 && preset <= 2) ? (int) preset : 3;
 }
-
-constexpr int kMaxEarlyTaps = 14;

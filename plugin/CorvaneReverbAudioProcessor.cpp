@@ -158,7 +158,6 @@ void CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer
 //==============================================================================
 void CorvaneReverbAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    destData.reset();
     if (const auto xml = valueTreeState.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }

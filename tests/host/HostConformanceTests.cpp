@@ -449,15 +449,20 @@ TEST_P (HostedPlugin, SurvivesPrepareReleaseCyclesAndRateChanges)
 {
     const double rates[] { 44100.0, 96000.0, 48000.0, 192000.0, 88200.0, 48000.0 };
 
-    for (const double rate : rates)
-    {
-        SCOPED_TRACE (rate);
-        plugin->prepareToPlay (rate, 512);
-        auto audio = burstThenSilence (2, rate, 0.1, 0.4);
-        const auto played = render (*plugin, audio, { 512 }, (int) (0.3 * rate));
+    // Prepares at the rate, plays a burst and checks the output and its tail.
+    auto prepareAndPlay = [this] (double rate, int blockSize, double seconds, double tailSeconds) {
+        plugin->prepareToPlay (rate, blockSize);
+        auto audio = burstThenSilence (2, rate, 0.1, seconds);
+        const auto played = render (*plugin, audio, { blockSize }, (int) (tailSeconds * rate));
         EXPECT_EQ (played.nonFinite, 0);
         EXPECT_LE (played.peak, 1.0f);
         EXPECT_GT (played.tailRms, 1.0e-4);
+    };
+
+    for (const double rate : rates)
+    {
+        SCOPED_TRACE (rate);
+        prepareAndPlay (rate, 512, 0.4, 0.3);
 
         // Released and prepared again, the reverb starts from silence.
         plugin->releaseResources();
@@ -472,12 +477,7 @@ TEST_P (HostedPlugin, SurvivesPrepareReleaseCyclesAndRateChanges)
     for (const double rate : rates)
     {
         SCOPED_TRACE (rate);
-        plugin->prepareToPlay (rate, 256);
-        auto audio = burstThenSilence (2, rate, 0.1, 0.3);
-        const auto played = render (*plugin, audio, { 256 }, (int) (0.2 * rate));
-        EXPECT_EQ (played.nonFinite, 0);
-        EXPECT_LE (played.peak, 1.0f);
-        EXPECT_GT (played.tailRms, 1.0e-4);
+        prepareAndPlay (rate, 256, 0.3, 0.2);
     }
     plugin->releaseResources();
 }
