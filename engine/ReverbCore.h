@@ -5,14 +5,22 @@
 #include "TankLine.h"
 #include "VoicingTables.h"
 
-// What the reverb core hands to the later stages for one sample.
-struct CoreOutput
+// What the front of the core (steps 1-5) hands on for one sample: the tank
+// inputs and the control signals the later stages use.
+struct CoreFront
 {
+    float tankInA = 0.0f, tankInB = 0.0f;
+    float modRate = 0.0f;
+    float detuneAmount = 0.0f;
     float earlyL = 0.0f, earlyR = 0.0f;
-    float returnA = 0.0f, returnB = 0.0f;
     float level = 0.0f;
     float wander = 0.0f;
     float preDelayed = 0.0f;
+};
+
+struct CoreReturn
+{
+    float a = 0.0f, b = 0.0f;
 };
 
 // Control signals, send line, early reflections, sub tap, diffusers, the two
@@ -27,7 +35,16 @@ public:
     void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
                      const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
 
-    inline CoreOutput process (float inL, float inR, float echoOutL, float echoOutR) noexcept;
+    // One sample runs through the three parts in turn; each keeps its own state,
+    // so a block can run each part over many samples before the next.
+    // Steps 1-5: control signals, pre-delay, early reflections, reverb input, input diffusers.
+    inline CoreFront processFront (float inL, float inR, float echoOutL, float echoOutR) noexcept;
+    // Step 6, only while tanksRunning(): the two tanks.
+    inline CoreReturn processTanks (float tankInA, float tankInB, float modRate) noexcept;
+    // Steps 7-8: cross blend, output diffusers, tone blend, detune.
+    inline CoreReturn processReturn (CoreReturn tankOut, float detuneAmount) noexcept;
+
+    bool tanksRunning() const noexcept { return tailOn; }
 
     //==============================================================================
     float bandLowState = 0, bandMidState = 0;
@@ -85,10 +102,10 @@ private:
 };
 
 //==============================================================================
-inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, float echoOutR) noexcept
+inline CoreFront ReverbCore::processFront (float inL, float inR, float echoOutL, float echoOutR) noexcept
 {
     using namespace corvane::dsp;
-    CoreOutput out;
+    CoreFront out;
     const float e = (inL + inR) / 2.0f;
 
     // 1. Control signals.
@@ -115,8 +132,8 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
     advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
     out.wander = 0.6f * sinInRange (wanderPhase1) + 0.4f * sinInRange (wanderPhase2);
 
-    const float modRate = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
-    const float detuneAmount = ((detuneLink * out.level + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * out.wander;
+    out.modRate = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
+    out.detuneAmount = ((detuneLink * out.level + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * out.wander;
 
     // 2. Pre-delay: read, then write the send.
     const int lineSize = (int) preDelayLine.size();
@@ -182,35 +199,37 @@ inline CoreOutput ReverbCore::process (float inL, float inR, float echoOutL, flo
     x = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
 
     // 5. Input diffusers.
-    const float a = inputDiffuserA.process (x, inputDiffusion);
-    const float b = inputDiffuserB.process (x, inputDiffusion);
+    out.tankInA = inputDiffuserA.process (x, inputDiffusion);
+    out.tankInB = inputDiffuserB.process (x, inputDiffusion);
+    return out;
+}
 
-    // 6. Tanks, frozen while the tail is off.
-    float tankOutA = 0.0f, tankOutB = 0.0f;
-    if (tailOn)
-    {
-        tankOutA = processTank (tankA, a, modRate, tankSettingsA);
-        tankOutB = processTank (tankB, b, 1.13f * modRate, tankSettingsB);
-    }
+inline CoreReturn ReverbCore::processTanks (float tankInA, float tankInB, float modRate) noexcept
+{
+    return { processTank (tankA, tankInA, modRate, tankSettingsA),
+             processTank (tankB, tankInB, 1.13f * modRate, tankSettingsB) };
+}
+
+inline CoreReturn ReverbCore::processReturn (CoreReturn tankOut, float detuneAmount) noexcept
+{
+    using namespace corvane::dsp;
 
     // 7. Low cross blend, output diffusers, tone blend.
-    const float lowA = onePoleLowPass (crossLowA, tankOutA, crossCoefficient);
-    const float lowB = onePoleLowPass (crossLowB, tankOutB, crossCoefficient);
+    const float lowA = onePoleLowPass (crossLowA, tankOut.a, crossCoefficient);
+    const float lowB = onePoleLowPass (crossLowB, tankOut.b, crossCoefficient);
     const float average = (lowA + lowB) / 2.0f;
-    const float oA = outputDiffuserA.process (tankOutA + 0.85f * (average - lowA), outputDiffusion);
-    const float oB = outputDiffuserB.process (tankOutB + 0.85f * (average - lowB), outputDiffusion);
+    const float oA = outputDiffuserA.process (tankOut.a + 0.85f * (average - lowA), outputDiffusion);
+    const float oB = outputDiffuserB.process (tankOut.b + 0.85f * (average - lowB), outputDiffusion);
     const float tA = onePoleLowPass (toneLowPassA, oA, toneCoefficient);
     const float tB = onePoleLowPass (toneLowPassB, oB, toneCoefficient);
     const float k = 0.18f * toneBlend;
-    out.returnA = (1.0f - k) * oA + k * tA;
-    out.returnB = (1.0f - k) * oB + k * tB;
+    CoreReturn out { (1.0f - k) * oA + k * tA, (1.0f - k) * oB + k * tB };
 
     // 8. Detune, frozen while the amount is negligible.
     if (std::abs (detuneAmount) >= 0.001f)
     {
-        out.returnA = shifterL.process (out.returnA, -detuneAmount / 2.0f);
-        out.returnB = shifterR.process (out.returnB, detuneAmount / 2.0f);
+        out.a = shifterL.process (out.a, -detuneAmount / 2.0f);
+        out.b = shifterR.process (out.b, detuneAmount / 2.0f);
     }
-
     return out;
 }

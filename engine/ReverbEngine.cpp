@@ -32,34 +32,91 @@ void ReverbEngine::beginBlock (const PrimaryParams& primary, const CharacterVoic
     outputGain = secondary.outputGain;
     delayMix = clamp (secondary.delayMix, 0.0f, 1.0f);
     vintageOn = secondary.vintageConv;
+    echoFeedsReverb = secondary.routing == 1;
     wetWeight = clamp (primary.dryWet / 100.0f, 0.0f, 1.0f);
 }
 
-inline ReverbEngine::StereoSample ReverbEngine::renderSample (float inL, float inR) noexcept
+// Every loop below runs one stage over the chunk, sample by sample, in the
+// order of the signal path; the samples meet the stages in the same order as
+// if each sample went through them all before the next.
+inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
-    // Steps 1-8; routing 1 takes the echo outputs of the previous sample.
-    const auto reverb = core.process (inL, inR, echo.echoOutL, echo.echoOutR);
+    auto& c = signals;
+    const int n = numSamples;
+
+    // 11. Echo section: it feeds routing 2 from the reverb return, so it runs
+    // after the image stages, except for routing 1, which feeds the echo into
+    // the reverb and so runs it first.
+    auto runEcho = [&] (bool afterReverb) {
+        for (int i = 0; i < n; ++i)
+        {
+            const float revL = afterReverb ? c.returned[(size_t) i].left : 0.0f;
+            const float revR = afterReverb ? c.returned[(size_t) i].right : 0.0f;
+            echo.process ((inL[i] + inR[i]) / 2.0f, inR[i], revL, revR);
+            c.echoL[(size_t) i] = echo.echoOutL;
+            c.echoR[(size_t) i] = echo.echoOutR;
+        }
+    };
+
+    // Steps 1-5; routing 1 takes the echo outputs of the previous sample.
+    const float echoBeforeL = echo.echoOutL, echoBeforeR = echo.echoOutR;
+    if (echoFeedsReverb)
+        runEcho (false);
+    for (int i = 0; i < n; ++i)
+    {
+        const float echoL = i == 0 ? echoBeforeL : c.echoL[(size_t) i - 1];
+        const float echoR = i == 0 ? echoBeforeR : c.echoR[(size_t) i - 1];
+        c.front[(size_t) i] = core.processFront (inL[i], inR[i], echoL, echoR);
+    }
+
+    // 6. Tanks, frozen while the tail is off.
+    if (core.tanksRunning())
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& f = c.front[(size_t) i];
+            c.reverbReturn[(size_t) i] = core.processTanks (f.tankInA, f.tankInB, f.modRate);
+        }
+    else
+        std::fill (c.reverbReturn.begin(), c.reverbReturn.begin() + n, CoreReturn {});
+
+    // 7-8.
+    for (int i = 0; i < n; ++i)
+        c.reverbReturn[(size_t) i] = core.processReturn (c.reverbReturn[(size_t) i], c.front[(size_t) i].detuneAmount);
 
     // 9. Image and spread: the reverb return pair.
-    const auto returned = imageStages.process (reverb.returnA, reverb.returnB, reverb.wander);
+    for (int i = 0; i < n; ++i)
+        c.returned[(size_t) i] = imageStages.process (c.reverbReturn[(size_t) i].a, c.reverbReturn[(size_t) i].b, c.front[(size_t) i].wander);
 
     // 10. Return gain rider and hiss.
-    const auto ret = rider.process (returned.left, returned.right, reverb.preDelayed, reverb.level, tail, outputGain);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& f = c.front[(size_t) i];
+        const auto& r = c.returned[(size_t) i];
+        c.ridden[(size_t) i] = rider.process (r.left, r.right, f.preDelayed, f.level, tail, outputGain);
+    }
 
-    // 11. Echo section; routing 2 takes the return before any gain.
-    echo.process ((inL + inR) / 2.0f, inR, returned.left, returned.right);
+    if (! echoFeedsReverb)
+        runEcho (true);
 
-    // 12. Wet sum.
-    float wetL = outputGain * reverb.earlyL + ret.left + outputGain * delayMix * echo.echoOutL;
-    float wetR = outputGain * reverb.earlyR + ret.right + outputGain * delayMix * echo.echoOutR;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& f = c.front[(size_t) i];
+        const auto& ret = c.ridden[(size_t) i];
 
-    // 13. Vintage converter.
-    if (vintageOn)
-        vintage.process (wetL, wetR);
+        // 12. Wet sum.
+        float wetL = outputGain * f.earlyL + ret.left + outputGain * delayMix * c.echoL[(size_t) i];
+        float wetR = outputGain * f.earlyR + ret.right + outputGain * delayMix * c.echoR[(size_t) i];
 
-    // 14. Dry/wet crossfade and limiter.
-    const float w = wetWeight;
-    return { outputLimiter (w * wetL + (1.0f - w) * inL), outputLimiter (w * wetR + (1.0f - w) * inR) };
+        // 13. Vintage converter.
+        if (vintageOn)
+            vintage.process (wetL, wetR);
+
+        // 14. Dry/wet crossfade and limiter.
+        const float w = wetWeight;
+        const float dryL = inL[i], dryR = inR[i];
+        outL[i] = outputLimiter (w * wetL + (1.0f - w) * dryL);
+        outR[i] = outputLimiter (w * wetR + (1.0f - w) * dryR);
+    }
 }
 
 ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, const PrimaryParams& primary,
@@ -67,7 +124,9 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
                                                         const SecondaryParams& secondary) noexcept
 {
     beginBlock (primary, voicing, dna, secondary);
-    return renderSample (inL, inR);
+    StereoSample out;
+    renderChunk (&inL, &inR, &out.left, &out.right, 1);
+    return out;
 }
 
 // The whole sample loop is inlined into one function, built twice: for AVX2,
@@ -94,15 +153,15 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const PrimaryParam
     beginBlock (primary, voicingFor (primary.preset), dna, secondary);
 
     float* left = buffer.getWritePointer (0);
+    // A single channel is both inputs; its right output has nowhere to go.
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
+    std::array<float, kChunk> discardedRight;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += kChunk)
     {
-        const float inL = left[i];
-        const float inR = right != nullptr ? right[i] : inL;
-        const auto out = renderSample (inL, inR);
-        left[i] = out.left;
-        if (right != nullptr)
-            right[i] = out.right;
+        const int n = std::min (kChunk, numSamples - start);
+        float* l = left + start;
+        float* r = right != nullptr ? right + start : l;
+        renderChunk (l, r, l, right != nullptr ? r : discardedRight.data(), n);
     }
 }

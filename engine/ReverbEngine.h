@@ -8,9 +8,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// The whole signal path, one stereo sample at a time: reverb core, image
-// stages, return rider, echo section, wet sum, vintage converter, dry/wet and
-// limiter. Buffers are sized in prepare() and nowhere else.
+#include <array>
+
+// The whole signal path: reverb core, image stages, return rider, echo section,
+// wet sum, vintage converter, dry/wet and limiter. Every sample goes through
+// the steps in order, with each step's state handed on sample by sample; a
+// block runs each stage over a stretch of samples before the next stage, so
+// the processor can overlap the samples instead of waiting on one long chain.
+// Buffers are sized in prepare() and nowhere else.
 class ReverbEngine
 {
 public:
@@ -45,7 +50,22 @@ public:
 private:
     void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
                      const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
-    inline StereoSample renderSample (float inL, float inR) noexcept;
+    // Up to kChunk samples through every stage; outL/outR may be inL/inR.
+    void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
+
+    static constexpr int kChunk = 64;
+    template <typename T>
+    using PerSample = std::array<T, kChunk>;
+
+    // What the stages hand each other for a chunk.
+    struct ChunkSignals
+    {
+        PerSample<CoreFront> front;
+        PerSample<CoreReturn> reverbReturn;
+        PerSample<ImageStages::Pair> returned;
+        PerSample<ReturnRider::Pair> ridden;
+        PerSample<float> echoL, echoR;
+    };
 
     double sampleRate = 48000.0;
     ReverbCore core;
@@ -57,4 +77,7 @@ private:
     // Per block.
     float tail = 1, outputGain = 1, delayMix = 1, wetWeight = 0.5f;
     bool vintageOn = false;
+    bool echoFeedsReverb = false;
+
+    ChunkSignals signals;
 };

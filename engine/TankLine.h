@@ -4,6 +4,7 @@
 #include "FastMath.h"
 
 #include <array>
+#include <cstring>
 
 // A tank of eight modulated feedback lines, laid out line-parallel so the
 // compiler can run the eight lines side by side. Every line writes once per
@@ -92,6 +93,45 @@ struct TankSettings
     Tank::LineValues nominalDelay {}; // baseLength * S, per line
 };
 
+// Eight Lagrange reads at once: each line's four neighbours are loaded side by
+// side, turned into four vectors of one neighbour across the lines, and
+// weighted in the order x[i], x[i-1], x[i+1], x[i+2], as a single read sums them.
+#if defined(__GNUC__) && (defined(__clang__) || __GNUC__ >= 12)
+inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
+{
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Float8 = float __attribute__ ((vector_size (32)));
+    Float4 line[8];
+    for (int i = 0; i < 8; ++i)
+        std::memcpy (&line[i], x[i], sizeof (Float4));
+    Float8 w[4];
+    std::memcpy (w, weight, sizeof (w));
+
+    // Row k holds lines k and k + 4.
+    const Float8 r0 = __builtin_shufflevector (line[0], line[4], 0, 1, 2, 3, 4, 5, 6, 7);
+    const Float8 r1 = __builtin_shufflevector (line[1], line[5], 0, 1, 2, 3, 4, 5, 6, 7);
+    const Float8 r2 = __builtin_shufflevector (line[2], line[6], 0, 1, 2, 3, 4, 5, 6, 7);
+    const Float8 r3 = __builtin_shufflevector (line[3], line[7], 0, 1, 2, 3, 4, 5, 6, 7);
+    // A 4 x 4 transpose within each half.
+    const Float8 t0 = __builtin_shufflevector (r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t1 = __builtin_shufflevector (r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const Float8 t2 = __builtin_shufflevector (r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Float8 t3 = __builtin_shufflevector (r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
+    const Float8 previous = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Float8 here = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Float8 next = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Float8 afterNext = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Float8 sum = w[1] * here + w[0] * previous + w[2] * next + w[3] * afterNext;
+    std::memcpy (y, &sum, sizeof (sum));
+}
+#else
+inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
+{
+    for (int i = 0; i < 8; ++i)
+        y[i] = weight[1][i] * x[i][1] + weight[0][i] * x[i][0] + weight[2][i] * x[i][2] + weight[3][i] * x[i][3];
+}
+#endif
+
 // One sample through the eight lines; u is the tank input, rate the modulation rate in Hz.
 // Each loop runs the eight lines side by side and has no branches or calls, so
 // the compiler vectorises it; only the reads and writes touch lines one by one.
@@ -124,22 +164,21 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
     for (int i = 0; i < L; ++i)
     {
         int k = (int) position[i]; // not negative, so truncation is floor
-        const auto w = lagrangeWeights (position[i] - (float) k);
+        const auto lw = lagrangeWeights (position[i] - (float) k);
         start[i] = k >= size ? k - size : k; // a position just below 0 can round up to the length
-        weight[0][i] = w.previous;
-        weight[1][i] = w.here;
-        weight[2][i] = w.next;
-        weight[3][i] = w.afterNext;
+        weight[0][i] = lw.previous;
+        weight[1][i] = lw.here;
+        weight[2][i] = lw.next;
+        weight[3][i] = lw.afterNext;
     }
 
     const int stride = size + Tank::kGuard;
     float* const memory = tank.memory.data();
-    alignas (32) float y[L];
+    const float* neighbours[L];
     for (int i = 0; i < L; ++i)
-    {
-        const float* x = memory + i * stride + start[i];
-        y[i] = weight[1][i] * x[1] + weight[0][i] * x[0] + weight[2][i] * x[2] + weight[3][i] * x[3];
-    }
+        neighbours[i] = memory + i * stride + start[i];
+    alignas (32) float y[L];
+    lagrangeReadEight (neighbours, weight, y);
 
     alignas (32) float h[L];
     std::copy (y, y + L, h);

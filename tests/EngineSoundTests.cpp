@@ -133,7 +133,7 @@ TEST (ReverbCore, PredelayIsAtLeastOneSampleAndAddsTheVoicingOffset)
         // A single pulse into the send comes back from the pre-delay line after exactly d samples.
         int arrival = -1;
         for (int i = 0; i <= c.expectedSamples + 2 && arrival < 0; ++i)
-            if (core.process (i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f, 0.0f, 0.0f).preDelayed > 0.5f)
+            if (core.processFront (i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f, 0.0f, 0.0f).preDelayed > 0.5f)
                 arrival = i;
         EXPECT_EQ (arrival, c.expectedSamples) << c.predelayMs << " ms, preset " << c.preset;
     }
