@@ -3,6 +3,7 @@
 #include "FastMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -298,6 +299,12 @@ struct DiffuserChain
         stage2.reset();
     }
 };
+
+//==============================================================================
+// The engine runs each stage over up to kMaxChunk samples before the next;
+// these hold what the stages hand on, one value per sample.
+constexpr int kMaxChunk = 64;
+using ChunkSignal = std::array<float, kMaxChunk>;
 
 inline float clamp (float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
 

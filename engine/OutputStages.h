@@ -62,7 +62,8 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    inline void process (float& wetL, float& wetR) noexcept;
+    // The wet pair of n samples, in place.
+    inline void process (float* wetL, float* wetR, int n) noexcept;
 
     std::array<float, 4> vintageL {}, vintageR {};
     uint32_t vintageSeed = 0x2545F491u;
@@ -79,16 +80,43 @@ private:
     }
 
     float coefficient = 0;
+    alignas (32) corvane::dsp::ChunkSignal quantisedL {}, quantisedR {}, noiseL {}, noiseR {};
 };
 
-inline void VintageConverter::process (float& wetL, float& wetR) noexcept
+inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
 {
-    const float qL = std::floor (32768.0f * bandLimit (vintageL, wetL, coefficient)) / 32768.0f;
-    const float qR = std::floor (32768.0f * bandLimit (vintageR, wetR, coefficient)) / 32768.0f;
-    const float noise1 = corvane::dsp::nextNoise (vintageSeed);
-    const float noise2 = corvane::dsp::nextNoise (vintageSeed);
-    wetL = qL + (0.35f / 32768.0f) * corvane::dsp::fastSin (22.0f * qL) + 3.5e-5f * noise1;
-    wetR = qR + (0.35f / 32768.0f) * corvane::dsp::fastSin (22.0f * qR) + 3.5e-5f * noise2;
+    using namespace corvane::dsp;
+
+    // The filters and the noise run sample by sample, the rest side by side.
+    for (int i = 0; i < n; ++i)
+    {
+        quantisedL[(size_t) i] = bandLimit (vintageL, wetL[i], coefficient);
+        quantisedR[(size_t) i] = bandLimit (vintageR, wetR[i], coefficient);
+        noiseL[(size_t) i] = nextNoise (vintageSeed);
+        noiseR[(size_t) i] = nextNoise (vintageSeed);
+    }
+
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float qL = std::floor (32768.0f * quantisedL[j]) / 32768.0f;
+        const float qR = std::floor (32768.0f * quantisedR[j]) / 32768.0f;
+        quantisedL[j] = qL;
+        quantisedR[j] = qR;
+        wetL[i] = qL + (0.35f / 32768.0f) * sinInRange (22.0f * qL) + 3.5e-5f * noiseL[j];
+        wetR[i] = qR + (0.35f / 32768.0f) * sinInRange (22.0f * qR) + 3.5e-5f * noiseR[j];
+    }
+
+    // Only absurd input levels take the sine beyond its polynomial's range.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        if (std::abs (22.0f * quantisedL[j]) > 1.0e4f)
+            wetL[i] = quantisedL[j] + (0.35f / 32768.0f) * std::sin (22.0f * quantisedL[j]) + 3.5e-5f * noiseL[j];
+        if (std::abs (22.0f * quantisedR[j]) > 1.0e4f)
+            wetR[i] = quantisedR[j] + (0.35f / 32768.0f) * std::sin (22.0f * quantisedR[j]) + 3.5e-5f * noiseR[j];
+    }
 }
 
 //==============================================================================

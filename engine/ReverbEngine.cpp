@@ -50,8 +50,8 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     auto runEcho = [&] (bool afterReverb) {
         for (int i = 0; i < n; ++i)
         {
-            const float revL = afterReverb ? c.returned[(size_t) i].left : 0.0f;
-            const float revR = afterReverb ? c.returned[(size_t) i].right : 0.0f;
+            const float revL = afterReverb ? c.returnedL[(size_t) i] : 0.0f;
+            const float revR = afterReverb ? c.returnedR[(size_t) i] : 0.0f;
             echo.process ((inL[i] + inR[i]) / 2.0f, inR[i], revL, revR);
             c.echoL[(size_t) i] = echo.echoOutL;
             c.echoR[(size_t) i] = echo.echoOutR;
@@ -64,9 +64,12 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
         runEcho (false);
     for (int i = 0; i < n; ++i)
     {
-        const float echoL = i == 0 ? echoBeforeL : c.echoL[(size_t) i - 1];
-        const float echoR = i == 0 ? echoBeforeR : c.echoR[(size_t) i - 1];
-        c.front[(size_t) i] = core.processFront (inL[i], inR[i], echoL, echoR);
+        const auto j = (size_t) i;
+        const float echoL = i == 0 ? echoBeforeL : c.echoL[j - 1];
+        const float echoR = i == 0 ? echoBeforeR : c.echoR[j - 1];
+        c.front[j] = core.processFront (inL[i], inR[i], echoL, echoR);
+        c.earlyL[j] = c.front[j].earlyL;
+        c.earlyR[j] = c.front[j].earlyR;
     }
 
     // 6. Tanks, frozen while the tail is off.
@@ -74,48 +77,68 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
         for (int i = 0; i < n; ++i)
         {
             const auto& f = c.front[(size_t) i];
-            c.reverbReturn[(size_t) i] = core.processTanks (f.tankInA, f.tankInB, f.modRate);
+            const auto out = core.processTanks (f.tankInA, f.tankInB, f.modRate);
+            c.reverbReturnA[(size_t) i] = out.a;
+            c.reverbReturnB[(size_t) i] = out.b;
         }
     else
-        std::fill (c.reverbReturn.begin(), c.reverbReturn.begin() + n, CoreReturn {});
+    {
+        std::fill (c.reverbReturnA.begin(), c.reverbReturnA.begin() + n, 0.0f);
+        std::fill (c.reverbReturnB.begin(), c.reverbReturnB.begin() + n, 0.0f);
+    }
 
     // 7-8.
     for (int i = 0; i < n; ++i)
-        c.reverbReturn[(size_t) i] = core.processReturn (c.reverbReturn[(size_t) i], c.front[(size_t) i].detuneAmount);
+    {
+        const auto j = (size_t) i;
+        const auto out = core.processReturn ({ c.reverbReturnA[j], c.reverbReturnB[j] }, c.front[j].detuneAmount);
+        c.reverbReturnA[j] = out.a;
+        c.reverbReturnB[j] = out.b;
+    }
 
     // 9. Image and spread: the reverb return pair.
     for (int i = 0; i < n; ++i)
-        c.returned[(size_t) i] = imageStages.process (c.reverbReturn[(size_t) i].a, c.reverbReturn[(size_t) i].b, c.front[(size_t) i].wander);
+    {
+        const auto j = (size_t) i;
+        const auto out = imageStages.process (c.reverbReturnA[j], c.reverbReturnB[j], c.front[j].wander);
+        c.returnedL[j] = out.left;
+        c.returnedR[j] = out.right;
+    }
 
     // 10. Return gain rider and hiss.
     for (int i = 0; i < n; ++i)
     {
-        const auto& f = c.front[(size_t) i];
-        const auto& r = c.returned[(size_t) i];
-        c.ridden[(size_t) i] = rider.process (r.left, r.right, f.preDelayed, f.level, tail, outputGain);
+        const auto j = (size_t) i;
+        const auto& f = c.front[j];
+        const auto out = rider.process (c.returnedL[j], c.returnedR[j], f.preDelayed, f.level, tail, outputGain);
+        c.riddenL[j] = out.left;
+        c.riddenR[j] = out.right;
     }
 
     if (! echoFeedsReverb)
         runEcho (true);
 
+    // 12. Wet sum.
+    CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
-        const auto& f = c.front[(size_t) i];
-        const auto& ret = c.ridden[(size_t) i];
+        const auto j = (size_t) i;
+        c.wetL[j] = outputGain * c.earlyL[j] + c.riddenL[j] + outputGain * delayMix * c.echoL[j];
+        c.wetR[j] = outputGain * c.earlyR[j] + c.riddenR[j] + outputGain * delayMix * c.echoR[j];
+    }
 
-        // 12. Wet sum.
-        float wetL = outputGain * f.earlyL + ret.left + outputGain * delayMix * c.echoL[(size_t) i];
-        float wetR = outputGain * f.earlyR + ret.right + outputGain * delayMix * c.echoR[(size_t) i];
+    // 13. Vintage converter.
+    if (vintageOn)
+        vintage.process (c.wetL.data(), c.wetR.data(), n);
 
-        // 13. Vintage converter.
-        if (vintageOn)
-            vintage.process (wetL, wetR);
-
-        // 14. Dry/wet crossfade and limiter.
-        const float w = wetWeight;
+    // 14. Dry/wet crossfade and limiter.
+    const float w = wetWeight;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
         const float dryL = inL[i], dryR = inR[i];
-        outL[i] = outputLimiter (w * wetL + (1.0f - w) * dryL);
-        outR[i] = outputLimiter (w * wetR + (1.0f - w) * dryR);
+        outL[i] = outputLimiter (w * c.wetL[(size_t) i] + (1.0f - w) * dryL);
+        outR[i] = outputLimiter (w * c.wetR[(size_t) i] + (1.0f - w) * dryR);
     }
 }
 

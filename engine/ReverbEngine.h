@@ -53,18 +53,19 @@ private:
     // Up to kChunk samples through every stage; outL/outR may be inL/inR.
     void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
-    static constexpr int kChunk = 64;
-    template <typename T>
-    using PerSample = std::array<T, kChunk>;
+    static constexpr int kChunk = corvane::dsp::kMaxChunk;
+    using Signal = corvane::dsp::ChunkSignal;
 
-    // What the stages hand each other for a chunk.
+    // What the stages hand each other for a chunk, one value per sample.
     struct ChunkSignals
     {
-        PerSample<CoreFront> front;
-        PerSample<CoreReturn> reverbReturn;
-        PerSample<ImageStages::Pair> returned;
-        PerSample<ReturnRider::Pair> ridden;
-        PerSample<float> echoL, echoR;
+        std::array<CoreFront, kChunk> front;
+        alignas (32) Signal earlyL, earlyR;
+        alignas (32) Signal reverbReturnA, reverbReturnB;
+        alignas (32) Signal returnedL, returnedR;
+        alignas (32) Signal riddenL, riddenR;
+        alignas (32) Signal echoL, echoR;
+        alignas (32) Signal wetL, wetR;
     };
 
     double sampleRate = 48000.0;
