@@ -70,6 +70,7 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
         c.front[j] = core.processFront (inL[i], inR[i], echoL, echoR);
         c.earlyL[j] = c.front[j].earlyL;
         c.earlyR[j] = c.front[j].earlyR;
+        c.wander[j] = c.front[j].wander;
     }
 
     // 6. Tanks, frozen while the tail is off.
@@ -97,13 +98,7 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     }
 
     // 9. Image and spread: the reverb return pair.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const auto out = imageStages.process (c.reverbReturnA[j], c.reverbReturnB[j], c.front[j].wander);
-        c.returnedL[j] = out.left;
-        c.returnedR[j] = out.right;
-    }
+    imageStages.process (c.reverbReturnA.data(), c.reverbReturnB.data(), c.wander.data(), c.returnedL.data(), c.returnedR.data(), n);
 
     // 10. Return gain rider and hiss.
     for (int i = 0; i < n; ++i)

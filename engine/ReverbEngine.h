@@ -60,7 +60,7 @@ private:
     struct ChunkSignals
     {
         std::array<CoreFront, kChunk> front;
-        alignas (32) Signal earlyL, earlyR;
+        alignas (32) Signal earlyL, earlyR, wander;
         alignas (32) Signal reverbReturnA, reverbReturnB;
         alignas (32) Signal returnedL, returnedR;
         alignas (32) Signal riddenL, riddenR;
