@@ -5,22 +5,15 @@
 #include "TankLine.h"
 #include "VoicingTables.h"
 
-// What the front of the core (steps 1-5) hands on for one sample: the tank
-// inputs and the control signals the later stages use.
-struct CoreFront
+// What the core hands on for each sample of a chunk.
+struct CoreSignals
 {
-    float tankInA = 0.0f, tankInB = 0.0f;
-    float modRate = 0.0f;
-    float detuneAmount = 0.0f;
-    float earlyL = 0.0f, earlyR = 0.0f;
-    float level = 0.0f;
-    float wander = 0.0f;
-    float preDelayed = 0.0f;
-};
-
-struct CoreReturn
-{
-    float a = 0.0f, b = 0.0f;
+    using Signal = corvane::dsp::ChunkSignal;
+    alignas (32) Signal tankInA {}, tankInB {}; // the input diffusers' outputs
+    alignas (32) Signal modRate {}, detuneAmount {};
+    alignas (32) Signal earlyL {}, earlyR {};
+    alignas (32) Signal level {}, wander {}, preDelayed {};
+    alignas (32) Signal returnA {}, returnB {}; // the tank return pair after detune
 };
 
 // Control signals, send line, early reflections, sub tap, diffusers, the two
@@ -35,14 +28,18 @@ public:
     void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
                      const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
 
-    // One sample runs through the three parts in turn; each keeps its own state,
-    // so a block can run each part over many samples before the next.
-    // Steps 1-5: control signals, pre-delay, early reflections, reverb input, input diffusers.
-    inline CoreFront processFront (float inL, float inR, float echoOutL, float echoOutR) noexcept;
-    // Step 6, only while tanksRunning(): the two tanks.
-    inline CoreReturn processTanks (float tankInA, float tankInB, float modRate) noexcept;
+    // A chunk of n samples runs through the three parts in turn, each over
+    // all n samples before the next; the results land in `signals`.
+    // Steps 1-5: control signals, pre-delay, early reflections, reverb input,
+    // input diffusers. echoInL/R hold, for each sample, the echo outputs of the
+    // sample before it.
+    inline void processFront (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept;
+    // Step 6: the two tanks, silent and frozen while the tail is off.
+    inline void processTanks (int n) noexcept;
     // Steps 7-8: cross blend, output diffusers, tone blend, detune.
-    inline CoreReturn processReturn (CoreReturn tankOut, float detuneAmount) noexcept;
+    inline void processReturn (int n) noexcept;
+
+    CoreSignals signals;
 
     bool tanksRunning() const noexcept { return tailOn; }
 
@@ -99,137 +96,206 @@ private:
     int earlyPattern = 3;
     float inputDiffusion = 0, outputDiffusion = 0, toneBlend = 0;
     TankSettings tankSettingsA, tankSettingsB;
+
+    // Per-sample values inside a chunk.
+    using Signal = corvane::dsp::ChunkSignal;
+    alignas (32) Signal driftPhaseA {}, driftPhaseB {}, wanderRateSignal {}, wanderPhaseA {}, wanderPhaseB {};
+    alignas (32) int32_t earlyWriteIndex[corvane::dsp::kMaxChunk] {}, earlyReadIndex[corvane::dsp::kMaxChunk] {};
+    alignas (32) Signal earlyFraction {};
 };
 
 //==============================================================================
-inline CoreFront ReverbCore::processFront (float inL, float inR, float echoOutL, float echoOutR) noexcept
+inline void ReverbCore::processFront (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept
 {
     using namespace corvane::dsp;
-    CoreFront out;
-    const float e = (inL + inR) / 2.0f;
+    auto& out = signals;
 
-    // 1. Control signals.
-    advancePhase (driftPhase1, driftIncrement1);
-    advancePhase (driftPhase2, driftIncrement2);
-    const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhase1) + 0.4f * sinInRange (driftPhase2));
+    // 1. Control signals: the LFO phases advance sample by sample, their sines
+    // and what follows from them run side by side.
+    for (int i = 0; i < n; ++i)
+    {
+        advancePhase (driftPhase1, driftIncrement1);
+        advancePhase (driftPhase2, driftIncrement2);
+        driftPhaseA[(size_t) i] = driftPhase1;
+        driftPhaseB[(size_t) i] = driftPhase2;
+    }
 
-    const float lowBand = onePoleLowPass (bandLowState, e, bandLowCoefficient);
-    const float belowMid = onePoleLowPass (bandMidState, e, bandMidCoefficient);
-    const float bLow = lowBand, bMid = belowMid - lowBand, bHigh = e - belowMid;
-    auto follow = [] (float& envelope, float band) {
-        const float magnitude = std::abs (band);
-        envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
-    };
-    follow (envelopeLow, bLow);
-    follow (envelopeMid, bMid);
-    follow (envelopeHigh, bHigh);
-    out.level = std::min (1.0f, 5.0f * (envelopeLow + envelopeMid + envelopeHigh) / 3.0f);
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhaseA[j]) + 0.4f * sinInRange (driftPhaseB[j]));
+        wanderRateSignal[j] = (0.05f * modulationDeviation + 0.025f) * driftFactor;
+        out.modRate[j] = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
+    }
 
-    const float send = onePoleHighPass (lowCut, bMid + bLow + bHigh, lowCutCoefficient);
-
-    const float wanderRate = (0.05f * modulationDeviation + 0.025f) * driftFactor;
-    advancePhase (wanderPhase1, wanderRate * radiansPerHz);
-    advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
-    out.wander = 0.6f * sinInRange (wanderPhase1) + 0.4f * sinInRange (wanderPhase2);
-
-    out.modRate = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
-    out.detuneAmount = ((detuneLink * out.level + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * out.wander;
-
-    // 2. Pre-delay: read, then write the send.
     const int lineSize = (int) preDelayLine.size();
-    out.preDelayed = readBack (preDelayLine, preDelayIndex, preDelaySamples);
-    preDelayLine[(size_t) preDelayIndex] = send;
-    preDelayIndex = wrapNext (preDelayIndex, lineSize);
-
-    // 3. Early reflections.
-    if (earlyOn)
+    for (int i = 0; i < n; ++i)
     {
-        // Positions of all taps side by side; each tap is at most one line back.
-        const auto& taps = earlyTaps[(size_t) earlyPattern];
-        const float w = (float) preDelayIndex, n = (float) lineSize;
-        alignas (32) float fraction[kEarlyLanes];
-        alignas (32) int index[kEarlyLanes], nextIndex[kEarlyLanes];
-        CORVANE_SIMD
-        for (int t = 0; t < kEarlyLanes; ++t)
-        {
-            const float p = w - taps.samples[t];
-            const float wrapped = p < 0.0f ? p + n : p;
-            int k = (int) wrapped;
-            fraction[t] = wrapped - (float) k;
-            k = k >= lineSize ? k - lineSize : k;
-            index[t] = k;
-            nextIndex[t] = k + 1 == lineSize ? 0 : k + 1;
-        }
+        const auto j = (size_t) i;
+        const float e = (inL[i] + inR[i]) / 2.0f;
 
-        alignas (32) float here[kEarlyLanes], next[kEarlyLanes];
-        const float* line = preDelayLine.data();
-        for (int t = 0; t < kEarlyLanes; ++t)
-        {
-            here[t] = line[index[t]];
-            next[t] = line[nextIndex[t]];
-        }
+        const float wanderRate = wanderRateSignal[j];
+        advancePhase (wanderPhase1, wanderRate * radiansPerHz);
+        advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
+        wanderPhaseA[j] = wanderPhase1;
+        wanderPhaseB[j] = wanderPhase2;
 
-        alignas (32) float partL[kEarlyLanes], partR[kEarlyLanes];
-        CORVANE_SIMD
-        for (int t = 0; t < kEarlyLanes; ++t)
-        {
-            const float f = fraction[t];
-            const float s = linearBetween (here[t], next[t], f) * taps.gain[t];
-            partL[t] = taps.left[t] * s;
-            partR[t] = taps.right[t] * s;
-        }
+        const float lowBand = onePoleLowPass (bandLowState, e, bandLowCoefficient);
+        const float belowMid = onePoleLowPass (bandMidState, e, bandMidCoefficient);
+        const float bLow = lowBand, bMid = belowMid - lowBand, bHigh = e - belowMid;
+        auto follow = [] (float& envelope, float band) {
+            const float magnitude = std::abs (band);
+            envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
+        };
+        follow (envelopeLow, bLow);
+        follow (envelopeMid, bMid);
+        follow (envelopeHigh, bHigh);
+        out.level[j] = std::min (1.0f, 5.0f * (envelopeLow + envelopeMid + envelopeHigh) / 3.0f);
 
-        // Summed in tap order.
-        float accL = 0.0f, accR = 0.0f;
-        for (int t = 0; t < taps.count; ++t)
-        {
-            accL += partL[t];
-            accR += partR[t];
-        }
-        out.earlyL = 0.14f * earlyLevel * accL * tail;
-        out.earlyR = 0.14f * earlyLevel * accR * tail;
+        const float send = onePoleHighPass (lowCut, bMid + bLow + bHigh, lowCutCoefficient);
+
+        // 2. Pre-delay: read, then write the send.
+        const float preDelayed = readBack (preDelayLine, preDelayIndex, preDelaySamples);
+        out.preDelayed[j] = preDelayed;
+        preDelayLine[(size_t) preDelayIndex] = send;
+        preDelayIndex = wrapNext (preDelayIndex, lineSize);
+        earlyWriteIndex[j] = preDelayIndex;
+
+        // 4. Reverb input.
+        const float sub = readBack (preDelayLine, preDelayIndex, subDelaySamples);
+        const float echoFeed = feedEchoIntoReverb ? 0.35f * (echoInL[i] + echoInR[i]) / 2.0f : 0.0f;
+        float x = subLevel * sub + preDelayed + echoFeed;
+        x = onePoleHighPass (sendHighPass, x, sendHighPassCoefficient);
+        x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);
+        x = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
+
+        // 5. Input diffusers.
+        out.tankInA[j] = inputDiffuserA.process (x, inputDiffusion);
+        out.tankInB[j] = inputDiffuserB.process (x, inputDiffusion);
     }
 
-    // 4. Reverb input.
-    const float sub = readBack (preDelayLine, preDelayIndex, subDelaySamples);
-    const float echoFeed = feedEchoIntoReverb ? 0.35f * (echoOutL + echoOutR) / 2.0f : 0.0f;
-    float x = subLevel * sub + out.preDelayed + echoFeed;
-    x = onePoleHighPass (sendHighPass, x, sendHighPassCoefficient);
-    x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);
-    x = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float wander = 0.6f * sinInRange (wanderPhaseA[j]) + 0.4f * sinInRange (wanderPhaseB[j]);
+        out.wander[j] = wander;
+        out.detuneAmount[j] = ((detuneLink * out.level[j] + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * wander;
+    }
 
-    // 5. Input diffusers.
-    out.tankInA = inputDiffuserA.process (x, inputDiffusion);
-    out.tankInB = inputDiffuserB.process (x, inputDiffusion);
-    return out;
+    // 3. Early reflections, tap by tap over the chunk, each summed in tap
+    // order. Every tap reads at least a sample behind the write position of its
+    // own sample and far less than a line minus a chunk, so the later writes of
+    // the chunk never reach what it reads.
+    std::fill (out.earlyL.begin(), out.earlyL.begin() + n, 0.0f);
+    std::fill (out.earlyR.begin(), out.earlyR.begin() + n, 0.0f);
+    if (! earlyOn)
+        return;
+
+    const auto& taps = earlyTaps[(size_t) earlyPattern];
+    const float lineLength = (float) lineSize;
+    const float* line = preDelayLine.data();
+    for (int t = 0; t < taps.count; ++t)
+    {
+        const float distance = taps.samples[t], gain = taps.gain[t], left = taps.left[t], right = taps.right[t];
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+        {
+            const auto j = (size_t) i;
+            const float p = (float) earlyWriteIndex[j] - distance;
+            const float wrapped = p < 0.0f ? p + lineLength : p;
+            int k = (int) wrapped;
+            earlyFraction[j] = wrapped - (float) k;
+            earlyReadIndex[j] = k >= lineSize ? k - lineSize : k;
+        }
+
+        // The reads of one tap almost always lie side by side; then they load as vectors.
+        const int first = earlyReadIndex[0];
+        int scattered = first + n >= lineSize ? 1 : 0;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+            scattered |= earlyReadIndex[(size_t) i] != first + i ? 1 : 0;
+
+        if (scattered == 0)
+        {
+            const float* here = line + first;
+            CORVANE_SIMD
+            for (int i = 0; i < n; ++i)
+            {
+                const float s = linearBetween (here[i], here[i + 1], earlyFraction[(size_t) i]) * gain;
+                out.earlyL[(size_t) i] += left * s;
+                out.earlyR[(size_t) i] += right * s;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const int k = earlyReadIndex[(size_t) i];
+                const float s = linearBetween (line[k], line[wrapNext (k, lineSize)], earlyFraction[(size_t) i]) * gain;
+                out.earlyL[(size_t) i] += left * s;
+                out.earlyR[(size_t) i] += right * s;
+            }
+        }
+    }
+
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        out.earlyL[(size_t) i] = 0.14f * earlyLevel * out.earlyL[(size_t) i] * tail;
+        out.earlyR[(size_t) i] = 0.14f * earlyLevel * out.earlyR[(size_t) i] * tail;
+    }
 }
 
-inline CoreReturn ReverbCore::processTanks (float tankInA, float tankInB, float modRate) noexcept
+inline void ReverbCore::processTanks (int n) noexcept
 {
-    return { processTank (tankA, tankInA, modRate, tankSettingsA),
-             processTank (tankB, tankInB, 1.13f * modRate, tankSettingsB) };
+    auto& s = signals;
+    if (! tailOn)
+    {
+        std::fill (s.returnA.begin(), s.returnA.begin() + n, 0.0f);
+        std::fill (s.returnB.begin(), s.returnB.begin() + n, 0.0f);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        s.returnA[j] = processTank (tankA, s.tankInA[j], s.modRate[j], tankSettingsA);
+        s.returnB[j] = processTank (tankB, s.tankInB[j], 1.13f * s.modRate[j], tankSettingsB);
+    }
 }
 
-inline CoreReturn ReverbCore::processReturn (CoreReturn tankOut, float detuneAmount) noexcept
+inline void ReverbCore::processReturn (int n) noexcept
 {
     using namespace corvane::dsp;
+    auto& s = signals;
 
-    // 7. Low cross blend, output diffusers, tone blend.
-    const float lowA = onePoleLowPass (crossLowA, tankOut.a, crossCoefficient);
-    const float lowB = onePoleLowPass (crossLowB, tankOut.b, crossCoefficient);
-    const float average = (lowA + lowB) / 2.0f;
-    const float oA = outputDiffuserA.process (tankOut.a + 0.85f * (average - lowA), outputDiffusion);
-    const float oB = outputDiffuserB.process (tankOut.b + 0.85f * (average - lowB), outputDiffusion);
-    const float tA = onePoleLowPass (toneLowPassA, oA, toneCoefficient);
-    const float tB = onePoleLowPass (toneLowPassB, oB, toneCoefficient);
-    const float k = 0.18f * toneBlend;
-    CoreReturn out { (1.0f - k) * oA + k * tA, (1.0f - k) * oB + k * tB };
-
-    // 8. Detune, frozen while the amount is negligible.
-    if (std::abs (detuneAmount) >= 0.001f)
+    for (int i = 0; i < n; ++i)
     {
-        out.a = shifterL.process (out.a, -detuneAmount / 2.0f);
-        out.b = shifterR.process (out.b, detuneAmount / 2.0f);
+        const auto j = (size_t) i;
+        const float tankOutA = s.returnA[j], tankOutB = s.returnB[j];
+
+        // 7. Low cross blend, output diffusers, tone blend.
+        const float lowA = onePoleLowPass (crossLowA, tankOutA, crossCoefficient);
+        const float lowB = onePoleLowPass (crossLowB, tankOutB, crossCoefficient);
+        const float average = (lowA + lowB) / 2.0f;
+        const float oA = outputDiffuserA.process (tankOutA + 0.85f * (average - lowA), outputDiffusion);
+        const float oB = outputDiffuserB.process (tankOutB + 0.85f * (average - lowB), outputDiffusion);
+        const float tA = onePoleLowPass (toneLowPassA, oA, toneCoefficient);
+        const float tB = onePoleLowPass (toneLowPassB, oB, toneCoefficient);
+        const float k = 0.18f * toneBlend;
+        float returnA = (1.0f - k) * oA + k * tA;
+        float returnB = (1.0f - k) * oB + k * tB;
+
+        // 8. Detune, frozen while the amount is negligible.
+        const float detuneAmount = s.detuneAmount[j];
+        if (std::abs (detuneAmount) >= 0.001f)
+        {
+            returnA = shifterL.process (returnA, -detuneAmount / 2.0f);
+            returnB = shifterR.process (returnB, detuneAmount / 2.0f);
+        }
+        s.returnA[j] = returnA;
+        s.returnB[j] = returnB;
     }
-    return out;
 }

@@ -58,54 +58,28 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
         }
     };
 
-    // Steps 1-5; routing 1 takes the echo outputs of the previous sample.
-    const float echoBeforeL = echo.echoOutL, echoBeforeR = echo.echoOutR;
+    // Steps 1-8; routing 1 takes the echo outputs of the previous sample.
+    c.echoInL[0] = echo.echoOutL;
+    c.echoInR[0] = echo.echoOutR;
     if (echoFeedsReverb)
+    {
         runEcho (false);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const float echoL = i == 0 ? echoBeforeL : c.echoL[j - 1];
-        const float echoR = i == 0 ? echoBeforeR : c.echoR[j - 1];
-        c.front[j] = core.processFront (inL[i], inR[i], echoL, echoR);
-        c.earlyL[j] = c.front[j].earlyL;
-        c.earlyR[j] = c.front[j].earlyR;
-        c.wander[j] = c.front[j].wander;
+        std::copy (c.echoL.begin(), c.echoL.begin() + n - 1, c.echoInL.begin() + 1);
+        std::copy (c.echoR.begin(), c.echoR.begin() + n - 1, c.echoInR.begin() + 1);
     }
-
-    // 6. Tanks, frozen while the tail is off.
-    if (core.tanksRunning())
-        for (int i = 0; i < n; ++i)
-        {
-            const auto& f = c.front[(size_t) i];
-            const auto out = core.processTanks (f.tankInA, f.tankInB, f.modRate);
-            c.reverbReturnA[(size_t) i] = out.a;
-            c.reverbReturnB[(size_t) i] = out.b;
-        }
-    else
-    {
-        std::fill (c.reverbReturnA.begin(), c.reverbReturnA.begin() + n, 0.0f);
-        std::fill (c.reverbReturnB.begin(), c.reverbReturnB.begin() + n, 0.0f);
-    }
-
-    // 7-8.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const auto out = core.processReturn ({ c.reverbReturnA[j], c.reverbReturnB[j] }, c.front[j].detuneAmount);
-        c.reverbReturnA[j] = out.a;
-        c.reverbReturnB[j] = out.b;
-    }
+    core.processFront (inL, inR, c.echoInL.data(), c.echoInR.data(), n);
+    core.processTanks (n);
+    core.processReturn (n);
+    const auto& reverb = core.signals;
 
     // 9. Image and spread: the reverb return pair.
-    imageStages.process (c.reverbReturnA.data(), c.reverbReturnB.data(), c.wander.data(), c.returnedL.data(), c.returnedR.data(), n);
+    imageStages.process (reverb.returnA.data(), reverb.returnB.data(), reverb.wander.data(), c.returnedL.data(), c.returnedR.data(), n);
 
     // 10. Return gain rider and hiss.
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const auto& f = c.front[j];
-        const auto out = rider.process (c.returnedL[j], c.returnedR[j], f.preDelayed, f.level, tail, outputGain);
+        const auto out = rider.process (c.returnedL[j], c.returnedR[j], reverb.preDelayed[j], reverb.level[j], tail, outputGain);
         c.riddenL[j] = out.left;
         c.riddenR[j] = out.right;
     }
@@ -118,8 +92,8 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        c.wetL[j] = outputGain * c.earlyL[j] + c.riddenL[j] + outputGain * delayMix * c.echoL[j];
-        c.wetR[j] = outputGain * c.earlyR[j] + c.riddenR[j] + outputGain * delayMix * c.echoR[j];
+        c.wetL[j] = outputGain * reverb.earlyL[j] + c.riddenL[j] + outputGain * delayMix * c.echoL[j];
+        c.wetR[j] = outputGain * reverb.earlyR[j] + c.riddenR[j] + outputGain * delayMix * c.echoR[j];
     }
 
     // 13. Vintage converter.

@@ -59,13 +59,11 @@ private:
     // What the stages hand each other for a chunk, one value per sample.
     struct ChunkSignals
     {
-        std::array<CoreFront, kChunk> front;
-        alignas (32) Signal earlyL, earlyR, wander;
-        alignas (32) Signal reverbReturnA, reverbReturnB;
-        alignas (32) Signal returnedL, returnedR;
-        alignas (32) Signal riddenL, riddenR;
-        alignas (32) Signal echoL, echoR;
-        alignas (32) Signal wetL, wetR;
+        alignas (32) Signal echoInL {}, echoInR {}; // the echo outputs of the sample before
+        alignas (32) Signal returnedL {}, returnedR {};
+        alignas (32) Signal riddenL {}, riddenR {};
+        alignas (32) Signal echoL {}, echoR {};
+        alignas (32) Signal wetL {}, wetR {};
     };
 
     double sampleRate = 48000.0;

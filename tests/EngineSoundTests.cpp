@@ -132,9 +132,14 @@ TEST (ReverbCore, PredelayIsAtLeastOneSampleAndAddsTheVoicingOffset)
 
         // A single pulse into the send comes back from the pre-delay line after exactly d samples.
         int arrival = -1;
+        const float silence = 0.0f;
         for (int i = 0; i <= c.expectedSamples + 2 && arrival < 0; ++i)
-            if (core.processFront (i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f, 0.0f, 0.0f).preDelayed > 0.5f)
+        {
+            const float in = i == 0 ? 1.0f : 0.0f;
+            core.processFront (&in, &in, &silence, &silence, 1);
+            if (core.signals.preDelayed[0] > 0.5f)
                 arrival = i;
+        }
         EXPECT_EQ (arrival, c.expectedSamples) << c.predelayMs << " ms, preset " << c.preset;
     }
 }
