@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The small building blocks every stage of the engine shares. All audio
@@ -73,10 +74,32 @@ inline float nextNoise (uint32_t& seed) noexcept
     return (float) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
 }
 
+// GCC 12 and Clang vector types: written once, compiled to the widest
+// registers of each target the engine is built for.
+#if defined(__GNUC__) && (defined(__clang__) || __GNUC__ >= 12)
+ #define CORVANE_VECTOR_TYPES 1
+using Float4 = float __attribute__ ((vector_size (16)));
+using Float8 = float __attribute__ ((vector_size (32)));
+#endif
+
 // In-place 8-point Sylvester Hadamard transform, scaled by 1/sqrt(8): three
-// butterfly passes of span 1, 2 and 4.
+// butterfly passes of span 1, 2 and 4, each lane pair giving its sum to the
+// lower lane and its difference to the upper.
 inline void hadamard8 (float* v) noexcept
 {
+    constexpr float scale = 0.35355338f;
+#if CORVANE_VECTOR_TYPES
+    Float8 x;
+    std::memcpy (&x, v, sizeof (x));
+    Float8 partner = __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+    x = __builtin_shufflevector (x + partner, partner - x, 0, 9, 2, 11, 4, 13, 6, 15);
+    partner = __builtin_shufflevector (x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+    x = __builtin_shufflevector (x + partner, partner - x, 0, 1, 10, 11, 4, 5, 14, 15);
+    partner = __builtin_shufflevector (x, x, 4, 5, 6, 7, 0, 1, 2, 3);
+    x = __builtin_shufflevector (x + partner, partner - x, 0, 1, 2, 3, 12, 13, 14, 15);
+    x *= scale;
+    std::memcpy (v, &x, sizeof (x));
+#else
     // Span 1.
     const float a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
     const float a4 = v[4] + v[5], a5 = v[4] - v[5], a6 = v[6] + v[7], a7 = v[6] - v[7];
@@ -84,7 +107,6 @@ inline void hadamard8 (float* v) noexcept
     const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
     const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
     // Span 4, then the scale.
-    constexpr float scale = 0.35355338f;
     v[0] = (b0 + b4) * scale;
     v[1] = (b1 + b5) * scale;
     v[2] = (b2 + b6) * scale;
@@ -93,6 +115,7 @@ inline void hadamard8 (float* v) noexcept
     v[5] = (b1 - b5) * scale;
     v[6] = (b2 - b6) * scale;
     v[7] = (b3 - b7) * scale;
+#endif
 }
 
 //==============================================================================

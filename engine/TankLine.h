@@ -96,11 +96,10 @@ struct TankSettings
 // Eight Lagrange reads at once: each line's four neighbours are loaded side by
 // side, turned into four vectors of one neighbour across the lines, and
 // weighted in the order x[i], x[i-1], x[i+1], x[i+2], as a single read sums them.
-#if defined(__GNUC__) && (defined(__clang__) || __GNUC__ >= 12)
+#if CORVANE_VECTOR_TYPES
 inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
 {
-    using Float4 = float __attribute__ ((vector_size (16)));
-    using Float8 = float __attribute__ ((vector_size (32)));
+    using corvane::dsp::Float4, corvane::dsp::Float8;
     Float4 line[8];
     for (int i = 0; i < 8; ++i)
         std::memcpy (&line[i], x[i], sizeof (Float4));
