@@ -22,27 +22,50 @@ struct DetuneShifter
         readPos2 = (float) buffer.length / 2.0f;
     }
 
-    float process (float x, float cents) noexcept
+    // Shifts the samples of signal whose active flag is set by cents[i], in
+    // place; the others pass untouched and leave the shifter as it was. The
+    // line and the heads move sample by sample, the rest side by side.
+    void process (float* signal, const float* cents, const int32_t* active, int n) noexcept
     {
         using namespace corvane::dsp;
         const int size = buffer.length;
-        const float n = (float) size;
+        const float lineLength = (float) size;
 
-        buffer.write (writeIndex, x);
-        writeIndex = wrapNext (writeIndex, size);
-        const float w = (float) writeIndex;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+            ratio[(size_t) i] = exp2Small (cents[i] / 1200.0f);
+        for (int i = 0; i < n; ++i)
+            if (! (std::abs (cents[i] / 1200.0f) <= 0.01f))
+                ratio[(size_t) i] = fastExp2 (cents[i] / 1200.0f);
 
-        const float ratio = fastExp2 (cents / 1200.0f);
-        readPos1 = wrapPosition (ratio + readPos1 + n, n);
-        readPos2 = wrapPosition (ratio + readPos2 + n, n);
+        for (int i = 0; i < n; ++i)
+        {
+            if (active[i] == 0)
+                continue;
+            const auto j = (size_t) i;
+            buffer.write (writeIndex, signal[i]);
+            writeIndex = wrapNext (writeIndex, size);
+            written[j] = (float) writeIndex;
 
-        const float g1 = headWeight (w, readPos1, n);
-        const float g2 = headWeight (w, readPos2, n);
-        float sum = g1 + g2;
-        if (sum == 0.0f)
-            sum = 1.0f;
+            readPos1 = wrapPosition (ratio[j] + readPos1 + lineLength, lineLength);
+            readPos2 = wrapPosition (ratio[j] + readPos2 + lineLength, lineLength);
+            head1[j] = readPos1;
+            head2[j] = readPos2;
+            read1[j] = buffer.readCubicWrapped (readPos1);
+            read2[j] = buffer.readCubicWrapped (readPos2);
+        }
 
-        return (buffer.readCubicWrapped (readPos2) * g2 + buffer.readCubicWrapped (readPos1) * g1) / sum;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+        {
+            const auto j = (size_t) i;
+            const float g1 = headWeight (written[j], head1[j], lineLength);
+            const float g2 = headWeight (written[j], head2[j], lineLength);
+            float sum = g1 + g2;
+            sum = sum == 0.0f ? 1.0f : sum;
+            const float shifted = (read2[j] * g2 + read1[j] * g1) / sum;
+            signal[i] = active[i] != 0 ? shifted : signal[i];
+        }
     }
 
 private:
@@ -57,8 +80,11 @@ private:
     static float headWeight (float w, float head, float n) noexcept
     {
         float dist = w - head;
-        if (dist < 0.0f)
-            dist += n;
+        dist = dist < 0.0f ? dist + n : dist;
         return 1.0f - std::abs (2.0f * dist / n - 1.0f);
     }
+
+    // Per-sample values inside a chunk.
+    using Signal = corvane::dsp::ChunkSignal;
+    alignas (32) Signal ratio {}, written {}, head1 {}, head2 {}, read1 {}, read2 {};
 };

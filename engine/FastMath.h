@@ -77,13 +77,17 @@ inline float fastTanh (float x) noexcept
     return std::copysign (t, x);
 }
 
-// 2^x for the tiny exponents of a detune of a few cents; the library beyond.
-inline float fastExp2 (float x) noexcept
+// 2^x for |x| <= 0.01, the tiny exponents of a detune of a few cents: the
+// series of e^(x ln 2) to the fourth power.
+inline float exp2Small (float x) noexcept
 {
-    if (! (std::abs (x) <= 0.01f))
-        return std::exp2 (x);
-
     const float t = x * 0.693147180559945309417f;
     return 1.0f + t * (1.0f + t * (0.5f + t * (1.0f / 6.0f + t * (1.0f / 24.0f))));
+}
+
+// 2^x for any x: the library beyond the small range.
+inline float fastExp2 (float x) noexcept
+{
+    return std::abs (x) <= 0.01f ? exp2Small (x) : std::exp2 (x);
 }
 } // namespace corvane::dsp

@@ -102,6 +102,8 @@ private:
     alignas (32) Signal driftPhaseA {}, driftPhaseB {}, wanderRateSignal {}, wanderPhaseA {}, wanderPhaseB {};
     alignas (32) int32_t earlyWriteIndex[corvane::dsp::kMaxChunk] {}, earlyReadIndex[corvane::dsp::kMaxChunk] {};
     alignas (32) Signal earlyFraction {};
+    alignas (32) Signal centsL {}, centsR {};
+    alignas (32) int32_t detuneActive[corvane::dsp::kMaxChunk] {};
 };
 
 //==============================================================================
@@ -285,17 +287,25 @@ inline void ReverbCore::processReturn (int n) noexcept
         const float tA = onePoleLowPass (toneLowPassA, oA, toneCoefficient);
         const float tB = onePoleLowPass (toneLowPassB, oB, toneCoefficient);
         const float k = 0.18f * toneBlend;
-        float returnA = (1.0f - k) * oA + k * tA;
-        float returnB = (1.0f - k) * oB + k * tB;
+        s.returnA[j] = (1.0f - k) * oA + k * tA;
+        s.returnB[j] = (1.0f - k) * oB + k * tB;
+    }
 
-        // 8. Detune, frozen while the amount is negligible.
-        const float detuneAmount = s.detuneAmount[j];
-        if (std::abs (detuneAmount) >= 0.001f)
-        {
-            returnA = shifterL.process (returnA, -detuneAmount / 2.0f);
-            returnB = shifterR.process (returnB, detuneAmount / 2.0f);
-        }
-        s.returnA[j] = returnA;
-        s.returnB[j] = returnB;
+    // 8. Detune, frozen while the amount is negligible.
+    int anyDetune = 0;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float amount = s.detuneAmount[j];
+        detuneActive[j] = std::abs (amount) >= 0.001f ? 1 : 0;
+        anyDetune |= detuneActive[j];
+        centsL[j] = -amount / 2.0f;
+        centsR[j] = amount / 2.0f;
+    }
+    if (anyDetune != 0)
+    {
+        shifterL.process (s.returnA.data(), centsL.data(), detuneActive, n);
+        shifterR.process (s.returnB.data(), centsR.data(), detuneActive, n);
     }
 }
