@@ -13,8 +13,10 @@ public:
     void reset() noexcept;
     void beginBlock (const SecondaryParams& secondary) noexcept;
 
-    // e is the mono input, revL/revR the reverb return of this sample.
-    inline void process (float e, float inR, float revL, float revR) noexcept;
+    // n samples: the inputs, and the reverb return (read for routing 2 only);
+    // the echo outputs land in outL/outR and the last pair in echoOutL/R.
+    inline void process (const float* inL, const float* inR, const float* revL, const float* revR,
+                         float* outL, float* outR, int n) noexcept;
 
     //==============================================================================
     corvane::dsp::GuardedLine echoLineL, echoLineR;
@@ -36,52 +38,60 @@ private:
     bool dual = false, crossFeedback = false, feedReverb = false;
     float delay1 = 1, delay2 = 1; // samples, not rounded
     float feedback1 = 0, feedback2 = 0;
+
+    alignas (32) corvane::dsp::ChunkSignal lfoPhase {}, modulation {};
 };
 
 //==============================================================================
-inline void EchoSection::process (float e, float inR, float revL, float revR) noexcept
+inline void EchoSection::process (const float* inL, const float* inR, const float* revL, const float* revR,
+                                  float* outL, float* outR, int n) noexcept
 {
     using namespace corvane::dsp;
 
-    if (mode < 0)
+    // The program holds for the whole block: off, or running from the first sample.
+    if (mode <= 0)
     {
         echoActive = false;
         echoOutL = echoOutR = 0.0f;
+        std::fill (outL, outL + n, 0.0f);
+        std::fill (outR, outR + n, 0.0f);
         return;
     }
-    if (mode > 0 && ! echoActive)
-    {
+    if (! echoActive)
         activate();
-    }
-    else
+
+    for (int i = 0; i < n; ++i)
     {
-        echoActive = mode > 0;
-        if (mode == 0)
-        {
-            echoOutL = echoOutR = 0.0f;
-            return;
-        }
+        advancePhase (echoLfoPhase, lfoIncrement);
+        lfoPhase[(size_t) i] = echoLfoPhase;
     }
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+        modulation[(size_t) i] = 2.2f * sinInRange (lfoPhase[(size_t) i]);
 
-    advancePhase (echoLfoPhase, lfoIncrement);
-    const float m = 2.2f * sinInRange (echoLfoPhase);
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = modulation[(size_t) i];
+        const float w = (float) echoIndex;
+        const float tapL = onePoleLowPass (echoTapL, echoLineL.readLinear (w - delay1 + m), tapCoefficient);
+        const float tapR = onePoleLowPass (echoTapR, echoLineR.readLinear (w - delay2 + m), tapCoefficient);
 
-    const float i = (float) echoIndex;
-    const float tapL = onePoleLowPass (echoTapL, echoLineL.readLinear (i - delay1 + m), tapCoefficient);
-    const float tapR = onePoleLowPass (echoTapR, echoLineR.readLinear (i - delay2 + m), tapCoefficient);
+        echoOutL = 0.78f * tapL;
+        echoOutR = dual ? 0.78f * tapR : 0.78f * tapL;
+        outL[i] = echoOutL;
+        outR[i] = echoOutR;
 
-    echoOutL = 0.78f * tapL;
-    echoOutR = dual ? 0.78f * tapR : 0.78f * tapL;
+        const float fbA = onePoleLowPass (echoFeedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
+        const float fbB = onePoleLowPass (echoFeedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
 
-    const float fbA = onePoleLowPass (echoFeedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
-    const float fbB = onePoleLowPass (echoFeedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
+        const float e = (inL[i] + inR[i]) / 2.0f;
+        const float rev = feedReverb ? 0.35f * (revL[i] + revR[i]) / 2.0f : 0.0f;
+        constexpr float threshold = 0.8f, width = 1.0f - 0.8f, slope = 1.0f / width;
+        const float xL = tanhKnee (rev + e + feedback1 * fbA, threshold, width, slope);
+        const float xR = tanhKnee (rev + (dual ? inR[i] : e) + feedback2 * fbB, threshold, width, slope);
 
-    const float rev = feedReverb ? 0.35f * (revL + revR) / 2.0f : 0.0f;
-    constexpr float threshold = 0.8f, width = 1.0f - 0.8f, slope = 1.0f / width;
-    const float xL = tanhKnee (rev + e + feedback1 * fbA, threshold, width, slope);
-    const float xR = tanhKnee (rev + (dual ? inR : e) + feedback2 * fbB, threshold, width, slope);
-
-    echoLineL.write (echoIndex, xL);
-    echoLineR.write (echoIndex, xR);
-    echoIndex = wrapNext (echoIndex, echoLineL.length);
+        echoLineL.write (echoIndex, xL);
+        echoLineR.write (echoIndex, xR);
+        echoIndex = wrapNext (echoIndex, echoLineL.length);
+    }
 }

@@ -47,15 +47,8 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     // 11. Echo section: it feeds routing 2 from the reverb return, so it runs
     // after the image stages, except for routing 1, which feeds the echo into
     // the reverb and so runs it first.
-    auto runEcho = [&] (bool afterReverb) {
-        for (int i = 0; i < n; ++i)
-        {
-            const float revL = afterReverb ? c.returnedL[(size_t) i] : 0.0f;
-            const float revR = afterReverb ? c.returnedR[(size_t) i] : 0.0f;
-            echo.process ((inL[i] + inR[i]) / 2.0f, inR[i], revL, revR);
-            c.echoL[(size_t) i] = echo.echoOutL;
-            c.echoR[(size_t) i] = echo.echoOutR;
-        }
+    auto runEcho = [&] {
+        echo.process (inL, inR, c.returnedL.data(), c.returnedR.data(), c.echoL.data(), c.echoR.data(), n);
     };
 
     // Steps 1-8; routing 1 takes the echo outputs of the previous sample.
@@ -63,7 +56,7 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     c.echoInR[0] = echo.echoOutR;
     if (echoFeedsReverb)
     {
-        runEcho (false);
+        runEcho();
         std::copy (c.echoL.begin(), c.echoL.begin() + n - 1, c.echoInL.begin() + 1);
         std::copy (c.echoR.begin(), c.echoR.begin() + n - 1, c.echoInR.begin() + 1);
     }
@@ -85,7 +78,7 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     }
 
     if (! echoFeedsReverb)
-        runEcho (true);
+        runEcho();
 
     // 12. Wet sum.
     CORVANE_SIMD
