@@ -12,13 +12,11 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    struct Pair
-    {
-        float left, right;
-    };
-
-    // Scales the reverb return by tail, output gain and the rider, and adds the hiss.
-    inline Pair process (float revL, float revR, float preDelayed, float level, float tail, float outputGain) noexcept;
+    // Scales n samples of the reverb return by tail, output gain and the rider,
+    // and adds the hiss: the envelope, the gain and the hiss sample by sample,
+    // the scaling side by side.
+    inline void process (const float* revL, const float* revR, const float* preDelayed, const float* level,
+                         float tail, float outputGain, float* outL, float* outR, int n) noexcept;
 
     float riderEnvelope = 0;
     float riderGain = 1;
@@ -27,30 +25,45 @@ public:
 
 private:
     float attack = 0, release = 0, fall = 0, rise = 0, hissCoefficient = 0;
+
+    using Signal = corvane::dsp::ChunkSignal;
+    alignas (32) Signal envelope {}, gain {}, hissOutL {}, hissOutR {};
 };
 
-inline ReturnRider::Pair ReturnRider::process (float revL, float revR, float preDelayed, float level, float tail, float outputGain) noexcept
+inline void ReturnRider::process (const float* revL, const float* revR, const float* preDelayed, const float* level,
+                                  float tail, float outputGain, float* outL, float* outR, int n) noexcept
 {
     using namespace corvane::dsp;
 
-    const float target = 0.72f * std::abs (preDelayed) + 0.12f * level;
-    const float a = target > riderEnvelope ? attack : release;
-    riderEnvelope = (1.0f - a) * target + a * riderEnvelope;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float target = 0.72f * std::abs (preDelayed[i]) + 0.12f * level[i];
+        const float a = target > riderEnvelope ? attack : release;
+        riderEnvelope = (1.0f - a) * target + a * riderEnvelope;
+        envelope[j] = riderEnvelope;
 
-    const float gainTarget = 1.055f - 0.145f * riderEnvelope / (riderEnvelope + 0.075f);
-    const float b = riderGain > gainTarget ? fall : rise;
-    riderGain = (1.0f - b) * gainTarget + b * riderGain;
+        const float gainTarget = 1.055f - 0.145f * riderEnvelope / (riderEnvelope + 0.075f);
+        const float b = riderGain > gainTarget ? fall : rise;
+        riderGain = (1.0f - b) * gainTarget + b * riderGain;
+        gain[j] = riderGain;
 
-    const float noise1 = nextNoise (hissSeed);
-    const float noise2 = nextNoise (hissSeed);
-    const float common = (noise1 + noise2) / 2.0f;
-    const float diff = 0.42f * (noise1 - noise2) / 2.0f;
-    onePoleLowPass (hissL, common + diff, hissCoefficient);
-    onePoleLowPass (hissR, common - diff, hissCoefficient);
-    const float hissLevel = (2.8e-6f + 5.5e-6f * clamp (7.5f * riderEnvelope, 0.0f, 1.0f)) * tail;
+        const float noise1 = nextNoise (hissSeed);
+        const float noise2 = nextNoise (hissSeed);
+        const float common = (noise1 + noise2) / 2.0f;
+        const float diff = 0.42f * (noise1 - noise2) / 2.0f;
+        hissOutL[j] = onePoleLowPass (hissL, common + diff, hissCoefficient);
+        hissOutR[j] = onePoleLowPass (hissR, common - diff, hissCoefficient);
+    }
 
-    return { tail * revL * outputGain * riderGain + hissLevel * hissL,
-             tail * revR * outputGain * riderGain + 1.04f * hissLevel * hissR };
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float hissLevel = (2.8e-6f + 5.5e-6f * clamp (7.5f * envelope[j], 0.0f, 1.0f)) * tail;
+        outL[i] = tail * revL[i] * outputGain * gain[j] + hissLevel * hissOutL[j];
+        outR[i] = tail * revR[i] * outputGain * gain[j] + 1.04f * hissLevel * hissOutR[j];
+    }
 }
 
 //==============================================================================

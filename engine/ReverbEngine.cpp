@@ -69,13 +69,8 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     imageStages.process (reverb.returnA.data(), reverb.returnB.data(), reverb.wander.data(), c.returnedL.data(), c.returnedR.data(), n);
 
     // 10. Return gain rider and hiss.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const auto out = rider.process (c.returnedL[j], c.returnedR[j], reverb.preDelayed[j], reverb.level[j], tail, outputGain);
-        c.riddenL[j] = out.left;
-        c.riddenR[j] = out.right;
-    }
+    rider.process (c.returnedL.data(), c.returnedR.data(), reverb.preDelayed.data(), reverb.level.data(), tail, outputGain,
+                   c.riddenL.data(), c.riddenR.data(), n);
 
     if (! echoFeedsReverb)
         runEcho();
