@@ -310,6 +310,30 @@ struct DiffuserChain
         return (1.0f - amount) * x + amount * y;
     }
 
+    // n samples from in to out; the positions stay in registers for the run.
+    void process (const float* in, float* out, float amount, int n) noexcept
+    {
+        float* data1 = stage1.buffer.data();
+        float* data2 = stage2.buffer.data();
+        const float gain1 = stage1.gain, gain2 = stage2.gain;
+        const int size1 = stage1.size, size2 = stage2.size;
+        int index1 = stage1.index, index2 = stage2.index;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = in[i];
+            const float d1 = data1[index1];
+            data1[index1] = x + gain1 * d1;
+            index1 = wrapNext (index1, size1);
+            const float y1 = d1 - x;
+            const float d2 = data2[index2];
+            data2[index2] = y1 + gain2 * d2;
+            index2 = wrapNext (index2, size2);
+            out[i] = (1.0f - amount) * x + amount * (d2 - y1);
+        }
+        stage1.index = index1;
+        stage2.index = index2;
+    }
+
     void prepare (double fs, double ms1, float gain1, double ms2, float gain2)
     {
         stage1.prepare (fs, ms1, gain1);

@@ -55,7 +55,7 @@ private:
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal shortTap {}, longTap {}, edgeL {}, edgeR {};
     alignas (32) Signal sideInput {}, imageS {}, imageMid {}, imageLevel {}, toneGain {}, sideToneOut {};
-    alignas (32) Signal imagedL {}, imagedR {};
+    alignas (32) Signal diffusedA {}, diffusedB {}, imagedL {}, imagedR {};
     alignas (32) Signal farLowSum {}, farHighDifference {}, nearDifference {}, edgeDifference {};
 };
 
@@ -98,13 +98,12 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
         toneGain[j] = sinSmall (0.12f + 0.18f * Q + 0.018f * wander[i]);
     }
 
+    imageDiffuserA.process (sideInput.data(), diffusedA.data(), 1.0f, n);
+    imageDiffuserB.process (sideInput.data(), diffusedB.data(), 1.0f, n);
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float u = sideInput[j];
-        const float dA = imageDiffuserA.process (u, 1.0f);
-        const float dB = imageDiffuserB.process (u, 1.0f);
-        const float v = (dA - dB) / 2.0f;
+        const float v = (diffusedA[j] - diffusedB[j]) / 2.0f;
         const float lo = onePoleLowPass (sideLowPass, v, sideLowCoefficient);
         const float hi = onePoleHighPass (sideHighPass, v, sideHighCoefficient);
         sideToneOut[j] = onePoleLowPass (sideTone, 0.42f * hi + 0.36f * lo, sideToneCoefficient);

@@ -101,7 +101,7 @@ private:
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal driftPhaseA {}, driftPhaseB {}, wanderRateSignal {}, wanderPhaseA {}, wanderPhaseB {};
     alignas (32) int32_t earlyWriteIndex[corvane::dsp::kMaxChunk] {}, earlyReadIndex[corvane::dsp::kMaxChunk] {};
-    alignas (32) Signal earlyFraction {};
+    alignas (32) Signal earlyFraction {}, reverbInput {};
     alignas (32) Signal centsL {}, centsR {};
     alignas (32) int32_t detuneActive[corvane::dsp::kMaxChunk] {};
 };
@@ -170,12 +170,12 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
         float x = subLevel * sub + preDelayed + echoFeed;
         x = onePoleHighPass (sendHighPass, x, sendHighPassCoefficient);
         x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);
-        x = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
-
-        // 5. Input diffusers.
-        out.tankInA[j] = inputDiffuserA.process (x, inputDiffusion);
-        out.tankInB[j] = inputDiffuserB.process (x, inputDiffusion);
+        reverbInput[j] = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
     }
+
+    // 5. Input diffusers.
+    inputDiffuserA.process (reverbInput.data(), out.tankInA.data(), inputDiffusion, n);
+    inputDiffuserB.process (reverbInput.data(), out.tankInB.data(), inputDiffusion, n);
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
