@@ -125,9 +125,9 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        if (std::abs (22.0f * quantisedL[j]) > 1.0e4f)
+        if (! (std::abs (22.0f * quantisedL[j]) <= 1.0e4f))
             wetL[i] = quantisedL[j] + (0.35f / 32768.0f) * std::sin (22.0f * quantisedL[j]) + 3.5e-5f * noiseL[j];
-        if (std::abs (22.0f * quantisedR[j]) > 1.0e4f)
+        if (! (std::abs (22.0f * quantisedR[j]) <= 1.0e4f))
             wetR[i] = quantisedR[j] + (0.35f / 32768.0f) * std::sin (22.0f * quantisedR[j]) + 3.5e-5f * noiseR[j];
     }
 }

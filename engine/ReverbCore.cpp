@@ -35,17 +35,21 @@ void ReverbCore::prepare (double sampleRate)
 
     preDelayLine.assign ((size_t) std::max (8, roundToSamples (sampleRate)), 0.0f);
 
+    static_assert ([] {
+        for (const auto& pattern : kEarlyPatterns)
+            if (pattern.numTaps > kMaxEarlyTaps)
+                return false;
+        return true;
+    }());
     const float lineSize = (float) preDelayLine.size();
     for (size_t p = 0; p < kEarlyPatterns.size(); ++p)
     {
         auto& taps = earlyTaps[p];
         taps.count = kEarlyPatterns[p].numTaps;
-        for (int t = 0; t < kEarlyLanes; ++t)
+        for (int t = 0; t < taps.count; ++t)
         {
             taps.samples[t] = 1.0f;
             taps.gain[t] = taps.left[t] = taps.right[t] = 0.0f;
-            if (t >= taps.count)
-                continue;
 
             const auto& tap = kEarlyPatterns[p].taps[t];
             const float samples = tap.delayMs * 0.001f * fs;

@@ -63,14 +63,14 @@ public:
     static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
 
 private:
-    // A pattern's taps side by side, padded with silent taps that always fit.
-    static constexpr int kEarlyLanes = 16;
+    // A pattern's taps at the current rate.
+    static constexpr int kMaxEarlyTaps = 16;
     struct EarlyTaps
     {
-        alignas (32) float samples[kEarlyLanes]; // X, the tap's distance in samples
-        alignas (32) float gain[kEarlyLanes];    // 0 for taps that do not fit the line
-        alignas (32) float left[kEarlyLanes];    // cos and sin of the pan angle
-        alignas (32) float right[kEarlyLanes];
+        float samples[kMaxEarlyTaps]; // X, the tap's distance in samples
+        float gain[kMaxEarlyTaps];    // 0 for taps that do not fit the line
+        float left[kMaxEarlyTaps];    // cos and sin of the pan angle
+        float right[kMaxEarlyTaps];
         int count;
     };
 
@@ -99,7 +99,7 @@ private:
 
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
-    alignas (32) Signal driftPhaseA {}, driftPhaseB {}, wanderRateSignal {}, wanderPhaseA {}, wanderPhaseB {};
+    alignas (32) Signal driftPhases1 {}, driftPhases2 {}, wanderRates {}, wanderPhases1 {}, wanderPhases2 {};
     alignas (32) int32_t earlyWriteIndex[corvane::dsp::kMaxChunk] {}, earlyReadIndex[corvane::dsp::kMaxChunk] {};
     alignas (32) Signal earlyFraction {}, reverbInput {};
     alignas (32) Signal centsL {}, centsR {};
@@ -118,16 +118,16 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
     {
         advancePhase (driftPhase1, driftIncrement1);
         advancePhase (driftPhase2, driftIncrement2);
-        driftPhaseA[(size_t) i] = driftPhase1;
-        driftPhaseB[(size_t) i] = driftPhase2;
+        driftPhases1[(size_t) i] = driftPhase1;
+        driftPhases2[(size_t) i] = driftPhase2;
     }
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhaseA[j]) + 0.4f * sinInRange (driftPhaseB[j]));
-        wanderRateSignal[j] = (0.05f * modulationDeviation + 0.025f) * driftFactor;
+        const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhases1[j]) + 0.4f * sinInRange (driftPhases2[j]));
+        wanderRates[j] = (0.05f * modulationDeviation + 0.025f) * driftFactor;
         out.modRate[j] = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
     }
 
@@ -137,11 +137,11 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
         const auto j = (size_t) i;
         const float e = (inL[i] + inR[i]) / 2.0f;
 
-        const float wanderRate = wanderRateSignal[j];
+        const float wanderRate = wanderRates[j];
         advancePhase (wanderPhase1, wanderRate * radiansPerHz);
         advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
-        wanderPhaseA[j] = wanderPhase1;
-        wanderPhaseB[j] = wanderPhase2;
+        wanderPhases1[j] = wanderPhase1;
+        wanderPhases2[j] = wanderPhase2;
 
         const float lowBand = onePoleLowPass (bandLowState, e, bandLowCoefficient);
         const float belowMid = onePoleLowPass (bandMidState, e, bandMidCoefficient);
@@ -181,15 +181,16 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float wander = 0.6f * sinInRange (wanderPhaseA[j]) + 0.4f * sinInRange (wanderPhaseB[j]);
+        const float wander = 0.6f * sinInRange (wanderPhases1[j]) + 0.4f * sinInRange (wanderPhases2[j]);
         out.wander[j] = wander;
         out.detuneAmount[j] = ((detuneLink * out.level[j] + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * wander;
     }
 
-    // 3. Early reflections, tap by tap over the chunk, each summed in tap
-    // order. Every tap reads at least a sample behind the write position of its
-    // own sample and far less than a line minus a chunk, so the later writes of
-    // the chunk never reach what it reads.
+    // 3. Early reflections, tap by tap over the chunk, each sample's taps
+    // summed in tap order. They read the line after the whole chunk is written:
+    // the shortest tap lies over a sample behind its own sample's write
+    // position from about 233 Hz up, and the longest far less than a line
+    // minus a chunk, so the later writes never reach what a tap reads.
     std::fill (out.earlyL.begin(), out.earlyL.begin() + n, 0.0f);
     std::fill (out.earlyR.begin(), out.earlyR.begin() + n, 0.0f);
     if (! earlyOn)
