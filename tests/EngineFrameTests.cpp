@@ -79,29 +79,78 @@ TEST (EngineFrame, ProcessWithoutPrepareOrSamplesDoesNothing)
     engine.process (empty, {}, {}, productDna());
 }
 
+// process() runs each stage over a stretch of samples before the next; one
+// sample at a time must give the same samples, whatever the hand-offs between
+// the stages (echo into the reverb, reverb into the echo, detune switching on
+// and off, early reflections and lines wrapping mid-block).
 TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
 {
-    PrimaryParams primary;
-    SecondaryParams secondary;
-    secondary.effectMode = 4;
-    secondary.k1 = 0.5f;
-    secondary.detune = 1.0f;
-    secondary.routing = 1;
-
-    ReverbEngine blockEngine, sampleEngine;
-    blockEngine.prepare (44100.0);
-    sampleEngine.prepare (44100.0);
-
-    auto buffer = noiseBuffer (2, 3000);
-    auto expected = buffer;
-    processInBlocks (blockEngine, expected, 300, primary, secondary);
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    struct Case
     {
-        const auto out = sampleEngine.processSample (buffer.getSample (0, i), buffer.getSample (1, i), primary,
-                                                     voicingFor (primary.preset), productDna(), secondary);
-        ASSERT_EQ (out.left, expected.getSample (0, i)) << i;
-        ASSERT_EQ (out.right, expected.getSample (1, i)) << i;
+        const char* name;
+        double rate;
+        int samples, blockSize;
+        SecondaryParams secondary;
+        int burst; // samples of noise, then as many of silence
+    };
+    // Short echo times, so the echoes arrive within the run.
+    SecondaryParams echoIntoReverb;
+    echoIntoReverb.effectMode = 4;
+    echoIntoReverb.t1 = 5.0f;
+    echoIntoReverb.t2 = 7.5f;
+    echoIntoReverb.k1 = 0.5f;
+    echoIntoReverb.detune = 1.0f;
+    echoIntoReverb.routing = 1;
+    SecondaryParams reverbIntoEcho;
+    reverbIntoEcho.effectMode = 4;
+    reverbIntoEcho.t1 = 3.0f;
+    reverbIntoEcho.t2 = 4.5f;
+    reverbIntoEcho.pingPong = true;
+    reverbIntoEcho.k1 = 0.6f;
+    reverbIntoEcho.routing = 2;
+    reverbIntoEcho.vintageConv = true;
+    SecondaryParams detuneAtItsThreshold; // the level moves the amount across 0.001 and back
+    detuneAtItsThreshold.detune = 0.0045f;
+    detuneAtItsThreshold.inputLink = 0.7f;
+    SecondaryParams withSub;
+    withSub.subLevel = 0.7f;
+    const Case cases[] {
+        { "echo into reverb", 44100.0, 3000, 300, echoIntoReverb, 700 },
+        { "reverb into echo", 48000.0, 3000, 100, reverbIntoEcho, 700 },
+        { "detune switching", 48000.0, 24000, 512, detuneAtItsThreshold, 6000 },
+        { "lines wrapping", 8000.0, 20000, 333, withSub, 700 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ReverbEngine blockEngine, sampleEngine;
+        blockEngine.prepare (c.rate);
+        sampleEngine.prepare (c.rate);
+
+        // Bursts of noise, so the level and everything it drives keep moving.
+        auto buffer = noiseBuffer (2, c.samples);
+        for (int i = 0; i < c.samples; ++i)
+            if ((i / c.burst) % 2 == 1)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, 0.0f);
+        auto expected = buffer;
+        processInBlocks (blockEngine, expected, c.blockSize, {}, c.secondary);
+
+        int detuneSwitches = 0;
+        bool detuneWasOn = false;
+        for (int i = 0; i < c.samples; ++i)
+        {
+            const auto out = sampleEngine.processSample (buffer.getSample (0, i), buffer.getSample (1, i), {},
+                                                         voicingFor (PrimaryParams {}.preset), productDna(), c.secondary);
+            ASSERT_EQ (out.left, expected.getSample (0, i)) << i;
+            ASSERT_EQ (out.right, expected.getSample (1, i)) << i;
+            const bool detuneOn = std::abs (sampleEngine.getCore().signals.detuneAmount[0]) >= 0.001f;
+            detuneSwitches += i > 0 && detuneOn != detuneWasOn ? 1 : 0;
+            detuneWasOn = detuneOn;
+        }
+        if (c.secondary.detune > 0.0f && c.secondary.detune < 0.01f)
+            EXPECT_GE (detuneSwitches, 3);
     }
 }
 

@@ -348,6 +348,33 @@ TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
     EXPECT_EQ (run (2, 0.0f, 1.0f, reverbFirst), run (0, 0.0f, 1.0f, parallel));
 }
 
+TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
+{
+    // A long pre-delay keeps the dry impulse out of the reverb input, so the
+    // first thing the tanks' input diffusers see is the echo.
+    PrimaryParams p = wetOnly();
+    p.predelay = 255.0f;
+    SecondaryParams s;
+    s.effectMode = 1;
+    s.t1 = 5.0f;
+    s.routing = 1;
+
+    ReverbEngine engine;
+    engine.prepare (kRate);
+    int firstEcho = -1, firstReverbInput = -1;
+    for (int i = 0; i < 2000 && firstReverbInput < 0; ++i)
+    {
+        const float in = i == 0 ? 1.0f : 0.0f;
+        engine.processSample (in, in, p, voicingFor (p.preset), productDna(), s);
+        if (firstEcho < 0 && engine.getEchoSection().echoOutL != 0.0f)
+            firstEcho = i;
+        if (engine.getCore().signals.tankInA[0] != 0.0f)
+            firstReverbInput = i;
+    }
+    ASSERT_GT (firstEcho, 200);
+    EXPECT_EQ (firstReverbInput, firstEcho + 1);
+}
+
 //==============================================================================
 TEST (OutputStage, DryWetZeroIsTheDryInputThroughTheLimiter)
 {
