@@ -10,23 +10,25 @@
 namespace corvane::dsp
 {
 // sin(x) for |x| up to 1e4, without branches or calls so loops of it vectorise:
-// reduced to [-pi, pi] by a two-part 2 pi, folded to [-pi/2, pi/2], then the
-// odd Taylor series to x^11 (remainder below 6e-8).
+// reduced to [-pi, pi] by a two-part 2 pi, folded to [-pi/2, pi/2] by a
+// two-part pi, then the odd Taylor series to x^11 (remainder below 6e-8).
 inline float sinInRange (float x) noexcept
 {
     constexpr float inverseTwoPi = 0.159154943091895335769f;
     constexpr float twoPiHigh = 6.28125f; // exact in few bits, so k * twoPiHigh is exact
     constexpr float twoPiLow = 1.9353071795864769253e-3f;
     constexpr float pi = 3.14159265358979323846f;
+    constexpr float piLow = -8.742278e-8f; // pi - (float) pi
     constexpr float halfPi = 1.57079632679489661923f;
     constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
 
     const float k = (x * inverseTwoPi + roundingShift) - roundingShift;
     float y = (x - k * twoPiHigh) - k * twoPiLow;
-    y = y > halfPi ? pi - y : (y < -halfPi ? -pi - y : y);
+    y = y > halfPi ? (pi - y) + piLow : (y < -halfPi ? (-pi - y) - piLow : y);
 
+    // y plus a small correction, so the rounding of the sum is the main error.
     const float y2 = y * y;
-    return y * (1.0f + y2 * (-1.6666667e-1f + y2 * (8.3333333e-3f + y2 * (-1.9841270e-4f + y2 * (2.7557319e-6f + y2 * -2.5052108e-8f)))));
+    return y + y * y2 * (-1.6666667e-1f + y2 * (8.3333333e-3f + y2 * (-1.9841270e-4f + y2 * (2.7557319e-6f + y2 * -2.5052108e-8f))));
 }
 
 // sin and cos of small angles, |x| <= 0.5: the series to x^9 and x^10
@@ -34,7 +36,7 @@ inline float sinInRange (float x) noexcept
 inline float sinSmall (float x) noexcept
 {
     const float x2 = x * x;
-    return x * (1.0f + x2 * (-1.6666667e-1f + x2 * (8.3333333e-3f + x2 * (-1.9841270e-4f + x2 * 2.7557319e-6f))));
+    return x + x * x2 * (-1.6666667e-1f + x2 * (8.3333333e-3f + x2 * (-1.9841270e-4f + x2 * 2.7557319e-6f)));
 }
 
 inline float cosSmall (float x) noexcept
