@@ -36,8 +36,8 @@ struct DetuneShifter
             ratio[(size_t) i] = exp2Small (cents[i] / 1200.0f);
         // The detune range stays within the small range; anything beyond takes the library.
         for (int i = 0; i < n; ++i)
-            if (! (std::abs (cents[i] / 1200.0f) <= 0.01f))
-                ratio[(size_t) i] = fastExp2 (cents[i] / 1200.0f);
+            if (! (std::abs (cents[i] / 1200.0f) <= kExp2SmallLimit))
+                ratio[(size_t) i] = std::exp2 (cents[i] / 1200.0f);
 
         for (int i = 0; i < n; ++i)
         {

@@ -147,16 +147,10 @@ inline FractionalPosition splitWrapped (float wrapped, int size) noexcept
     return { i, f };
 }
 
-inline FractionalPosition fractionalPosition (float p, int size) noexcept
-{
-    return splitWrapped (wrapIntoLine (p, (float) size), size);
-}
-
 inline int wrapNext (int i, int size) noexcept { return i + 1 == size ? 0 : i + 1; }
-inline int wrapPrevious (int i, int size) noexcept { return i == 0 ? size - 1 : i - 1; }
 
-// The interpolation formulas, shared by the plain reads below, the guarded
-// lines and the tanks. y0 .. y3 are the samples at i - 1 .. i + 2.
+// The interpolation formulas, shared by the guarded lines, the early taps and
+// the tanks. y0 .. y3 are the samples at i - 1 .. i + 2.
 inline float linearBetween (float y1, float y2, float f) noexcept
 {
     return (1.0f - f) * y1 + f * y2;
@@ -188,26 +182,6 @@ inline LagrangeWeights lagrangeWeights (float f) noexcept
 inline float lagrangeBetween (const LagrangeWeights& w, float y0, float y1, float y2, float y3) noexcept
 {
     return w.here * y1 + w.previous * y0 + w.next * y2 + w.afterNext * y3;
-}
-
-inline float readLinear (const float* x, int size, float p) noexcept
-{
-    const auto [i, f] = fractionalPosition (p, size);
-    return linearBetween (x[i], x[wrapNext (i, size)], f);
-}
-
-inline float readCubic (const float* x, int size, float p) noexcept
-{
-    const auto [i, f] = fractionalPosition (p, size);
-    const int i1 = wrapNext (i, size);
-    return cubicBetween (x[wrapPrevious (i, size)], x[i], x[i1], x[wrapNext (i1, size)], f);
-}
-
-inline float readLagrange (const float* x, int size, float p) noexcept
-{
-    const auto [i, f] = fractionalPosition (p, size);
-    const int i1 = wrapNext (i, size);
-    return lagrangeBetween (lagrangeWeights (f), x[wrapPrevious (i, size)], x[i], x[i1], x[wrapNext (i1, size)]);
 }
 
 // Sample written d samples before the write position w of a line.
@@ -276,12 +250,14 @@ struct DiffuserStage
     int index = 0;
     int size = 0; // buffer.size(), kept at hand for the per-sample path
 
-    float process (float x) noexcept
+    float process (float x) noexcept { return step (buffer.data(), index, size, gain, x); }
+
+    // One sample through a stage whose position the caller may hold in a register.
+    static float step (float* data, int& position, int length, float stageGain, float x) noexcept
     {
-        float* data = buffer.data();
-        const float d = data[index];
-        data[index] = x + gain * d;
-        index = wrapNext (index, size);
+        const float d = data[position];
+        data[position] = x + stageGain * d;
+        position = wrapNext (position, length);
         return d - x;
     }
 
@@ -306,8 +282,7 @@ struct DiffuserChain
 
     float process (float x, float amount) noexcept
     {
-        const float y = stage2.process (stage1.process (x));
-        return (1.0f - amount) * x + amount * y;
+        return blend (x, stage2.process (stage1.process (x)), amount);
     }
 
     // n samples from in to out; the positions stay in registers for the run.
@@ -321,14 +296,8 @@ struct DiffuserChain
         for (int i = 0; i < n; ++i)
         {
             const float x = in[i];
-            const float d1 = data1[index1];
-            data1[index1] = x + gain1 * d1;
-            index1 = wrapNext (index1, size1);
-            const float y1 = d1 - x;
-            const float d2 = data2[index2];
-            data2[index2] = y1 + gain2 * d2;
-            index2 = wrapNext (index2, size2);
-            out[i] = (1.0f - amount) * x + amount * (d2 - y1);
+            const float y = DiffuserStage::step (data2, index2, size2, gain2, DiffuserStage::step (data1, index1, size1, gain1, x));
+            out[i] = blend (x, y, amount);
         }
         stage1.index = index1;
         stage2.index = index2;
@@ -345,6 +314,10 @@ struct DiffuserChain
         stage1.reset();
         stage2.reset();
     }
+
+private:
+    // The dry input crossfaded with the diffused signal by the amount.
+    static float blend (float x, float diffused, float amount) noexcept { return (1.0f - amount) * x + amount * diffused; }
 };
 
 //==============================================================================

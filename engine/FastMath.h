@@ -45,10 +45,13 @@ inline float cosSmall (float x) noexcept
     return 1.0f + x2 * (-0.5f + x2 * (4.1666668e-2f + x2 * (-1.3888889e-3f + x2 * (2.4801587e-5f + x2 * -2.7557319e-7f))));
 }
 
+// Beyond this the reduction in sinInRange loses accuracy; the library takes over.
+constexpr float kSinInRangeLimit = 1.0e4f;
+
 // sin(x) for any x: the library takes arguments too large to reduce in single precision.
 inline float fastSin (float x) noexcept
 {
-    return std::abs (x) <= 1.0e4f ? sinInRange (x) : std::sin (x);
+    return std::abs (x) <= kSinInRangeLimit ? sinInRange (x) : std::sin (x);
 }
 
 // e^x for |x| <= 87: x = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to
@@ -79,8 +82,10 @@ inline float fastTanh (float x) noexcept
     return std::copysign (t, x);
 }
 
-// 2^x for |x| <= 0.01, the tiny exponents of a detune of a few cents: the
-// series of e^(x ln 2) to the fourth power.
+// 2^x for |x| <= kExp2SmallLimit, the tiny exponents of a detune of a few
+// cents: the series of e^(x ln 2) to the fourth power.
+constexpr float kExp2SmallLimit = 0.01f;
+
 inline float exp2Small (float x) noexcept
 {
     const float t = x * 0.693147180559945309417f;
@@ -90,6 +95,6 @@ inline float exp2Small (float x) noexcept
 // 2^x for any x: the library beyond the small range.
 inline float fastExp2 (float x) noexcept
 {
-    return std::abs (x) <= 0.01f ? exp2Small (x) : std::exp2 (x);
+    return std::abs (x) <= kExp2SmallLimit ? exp2Small (x) : std::exp2 (x);
 }
 } // namespace corvane::dsp

@@ -93,7 +93,7 @@ private:
     }
 
     float coefficient = 0;
-    alignas (32) corvane::dsp::ChunkSignal quantisedL {}, quantisedR {}, noiseL {}, noiseR {};
+    alignas (32) corvane::dsp::ChunkSignal quantisedL {}, quantisedR {}, sineL {}, sineR {}, noiseL {}, noiseR {};
 };
 
 inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
@@ -113,22 +113,28 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float qL = std::floor (32768.0f * quantisedL[j]) / 32768.0f;
-        const float qR = std::floor (32768.0f * quantisedR[j]) / 32768.0f;
-        quantisedL[j] = qL;
-        quantisedR[j] = qR;
-        wetL[i] = qL + (0.35f / 32768.0f) * sinInRange (22.0f * qL) + 3.5e-5f * noiseL[j];
-        wetR[i] = qR + (0.35f / 32768.0f) * sinInRange (22.0f * qR) + 3.5e-5f * noiseR[j];
+        quantisedL[j] = std::floor (32768.0f * quantisedL[j]) / 32768.0f;
+        quantisedR[j] = std::floor (32768.0f * quantisedR[j]) / 32768.0f;
+        sineL[j] = sinInRange (22.0f * quantisedL[j]);
+        sineR[j] = sinInRange (22.0f * quantisedR[j]);
     }
 
     // Only absurd input levels take the sine beyond its polynomial's range.
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        if (! (std::abs (22.0f * quantisedL[j]) <= 1.0e4f))
-            wetL[i] = quantisedL[j] + (0.35f / 32768.0f) * std::sin (22.0f * quantisedL[j]) + 3.5e-5f * noiseL[j];
-        if (! (std::abs (22.0f * quantisedR[j]) <= 1.0e4f))
-            wetR[i] = quantisedR[j] + (0.35f / 32768.0f) * std::sin (22.0f * quantisedR[j]) + 3.5e-5f * noiseR[j];
+        if (! (std::abs (22.0f * quantisedL[j]) <= kSinInRangeLimit))
+            sineL[j] = std::sin (22.0f * quantisedL[j]);
+        if (! (std::abs (22.0f * quantisedR[j]) <= kSinInRangeLimit))
+            sineR[j] = std::sin (22.0f * quantisedR[j]);
+    }
+
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        wetL[i] = quantisedL[j] + (0.35f / 32768.0f) * sineL[j] + 3.5e-5f * noiseL[j];
+        wetR[i] = quantisedR[j] + (0.35f / 32768.0f) * sineR[j] + 3.5e-5f * noiseR[j];
     }
 }
 

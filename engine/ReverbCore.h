@@ -41,8 +41,6 @@ public:
 
     CoreSignals signals;
 
-    bool tanksRunning() const noexcept { return tailOn; }
-
     //==============================================================================
     float bandLowState = 0, bandMidState = 0;
     corvane::dsp::HighPassState lowCut; // lowCutX, lowCutY

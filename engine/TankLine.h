@@ -127,7 +127,7 @@ inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)
 inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
 {
     for (int i = 0; i < 8; ++i)
-        y[i] = weight[1][i] * x[i][1] + weight[0][i] * x[i][0] + weight[2][i] * x[i][2] + weight[3][i] * x[i][3];
+        y[i] = corvane::dsp::lagrangeBetween ({ weight[0][i], weight[1][i], weight[2][i], weight[3][i] }, x[i][0], x[i][1], x[i][2], x[i][3]);
 }
 #endif
 

@@ -1,8 +1,8 @@
 #include "DspPrimitives.h"
+#include "TankLine.h"
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 using namespace corvane::dsp;
 
@@ -39,15 +39,18 @@ TEST (DspPrimitives, TanhKneeIsUnityInsideAndBentOutside)
 
 TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
 {
-    std::vector<float> ramp (8);
-    std::iota (ramp.begin(), ramp.end(), 0.0f);
-    std::vector<float> square (8);
-    for (size_t i = 0; i < square.size(); ++i)
-        square[i] = (float) (i * i);
+    GuardedLine ramp, square;
+    ramp.prepare (8);
+    square.prepare (8);
+    for (int i = 0; i < 8; ++i)
+    {
+        ramp.write (i, (float) i);
+        square.write (i, (float) (i * i));
+    }
 
     struct Case
     {
-        const std::vector<float>* line;
+        const GuardedLine* line;
         float position;
         float linear, cubic, lagrange;
     };
@@ -59,16 +62,33 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
     };
     for (const auto& c : cases)
     {
-        const auto* x = c.line->data();
-        EXPECT_NEAR (readLinear (x, 8, c.position), c.linear, 1e-5f) << c.position;
+        EXPECT_NEAR (c.line->readLinear (c.position), c.linear, 1e-5f) << c.position;
         if ((c.position >= 0.0f && c.position < 6.0f) || c.position > 8.0f)
         {
-            EXPECT_NEAR (readCubic (x, 8, c.position), c.cubic, 1e-5f) << c.position;
-            EXPECT_NEAR (readLagrange (x, 8, c.position), c.lagrange, 1e-5f) << c.position;
+            const float wrapped = wrapIntoLine (c.position, 8.0f);
+            EXPECT_NEAR (c.line->readCubicWrapped (wrapped), c.cubic, 1e-5f) << c.position;
+
+            // The tanks' read: eight lines at once, here all the same line.
+            const auto [index, fraction] = splitWrapped (wrapped, 8);
+            const auto w = lagrangeWeights (fraction);
+            const float* x = c.line->neighbours (index);
+            const float* const lines[8] { x, x, x, x, x, x, x, x };
+            float weight[4][8];
+            for (int i = 0; i < 8; ++i)
+            {
+                weight[0][i] = w.previous;
+                weight[1][i] = w.here;
+                weight[2][i] = w.next;
+                weight[3][i] = w.afterNext;
+            }
+            float y[8];
+            lagrangeReadEight (lines, weight, y);
+            for (float v : y)
+                EXPECT_NEAR (v, c.lagrange, 1e-5f) << c.position;
         }
     }
 
-    const auto [index, fraction] = fractionalPosition (-1.0e-9f, 8);
+    const auto [index, fraction] = splitWrapped (wrapIntoLine (-1.0e-9f, 8.0f), 8);
     EXPECT_EQ (index, 0); // rounds up to N and wraps back to 0
     EXPECT_EQ (fraction, 0.0f);
 }
