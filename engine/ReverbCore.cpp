@@ -21,7 +21,9 @@ void ReverbCore::prepare (double sampleRate)
         settings->highShelfCoefficient = onePoleCoefficient (2500.0f, fs);
     }
 
-    const auto lineLength = std::max (8, roundToSamples (sampleRate));
+    // One second of line, as long as the longest read needs it at this rate:
+    // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
+    const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + Tank::kReadMargin });
     tankA.build (kTankALengths, 0.0f, 1.31f, 0.8f, 0.21f, lineLength);
     tankB.build (kTankBLengths, 1.9f, 0.77f, 0.95f, 0.17f, lineLength);
 
@@ -62,6 +64,15 @@ void ReverbCore::prepare (double sampleRate)
             taps.right[t] = std::sin (angle);
         }
     }
+}
+
+float ReverbCore::longestTankDelay() const noexcept
+{
+    float longest = 0.0f;
+    for (const auto* settings : { &tankSettingsA, &tankSettingsB })
+        for (const float nominal : settings->nominalDelay)
+            longest = std::max (longest, nominal + std::abs (settings->modulationDepth));
+    return longest;
 }
 
 void ReverbCore::reset() noexcept
@@ -123,10 +134,11 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
 
     // Tank decay, scale and modulation for the block.
     const float decayTime = 0.4f + 9.5f * primary.decay / 100.0f;
-    const float scale = 0.75f + 0.75f * std::max (primary.size, 45.0f) / 100.0f;
+    // Clamped to the ranges the tank lines are sized for.
+    const float scale = 0.75f + 0.75f * clamp (primary.size, 45.0f, 100.0f) / 100.0f;
     const float rtLow = clamp (secondary.rtLow, 0.5f, 2.0f);
     const float rtHigh = clamp (secondary.rtHigh, 0.25f, 1.0f);
-    const float depth = (1.3f + 0.9f * density) * secondary.modDepth / 100.0f;
+    const float depth = (1.3f + 0.9f * density) * clamp (secondary.modDepth, 0.0f, 100.0f) / 100.0f;
     const float inputGain = 0.13f + 0.05f * density;
 
     auto configure = [&] (Tank& tank, TankSettings& settings) {

@@ -60,6 +60,15 @@ public:
     static constexpr int32_t kTankALengths[8] { 1129, 1367, 1543, 1741, 1951, 2143, 2371, 2593 };
     static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
 
+    // The longest delay a tank line is asked for, in samples at any rate: the
+    // longest line at the largest size plus the deepest modulation, rounded up.
+    static constexpr float kLargestTankScale = 1.5f;      // size 100
+    static constexpr float kDeepestModulation = 2.2f;     // samples, at density 1 and modDepth 100
+    static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
+
+    // The longest delay the tanks ask for with this block's settings.
+    float longestTankDelay() const noexcept;
+
 private:
     // A pattern's taps at the current rate.
     static constexpr int kMaxEarlyTaps = 16;

@@ -21,6 +21,10 @@ struct Tank
     using LineValues = std::array<float, kLines>;
 
     static constexpr int kGuard = 3;
+    // A line must be this much longer than its longest delay: a read takes one
+    // sample before its position and two after, and none of them may be the
+    // slot this sample writes.
+    static constexpr int kReadMargin = 3;
     std::vector<float> memory; // kLines lines of lineLength + kGuard floats, one after another
     int32_t lineLength = 0;
     int32_t writeIndex = 0;

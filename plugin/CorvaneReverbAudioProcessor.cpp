@@ -1,7 +1,10 @@
 #include "CorvaneReverbAudioProcessor.h"
 
 #include "AudioLevels.h"
+#include "BoundedXml.h"
 #include "editor/CorvaneReverbAudioProcessorEditor.h"
+
+#include <map>
 
 using namespace corvane;
 
@@ -164,38 +167,79 @@ void CorvaneReverbAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = corvane::xml::parseStateBlock (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    keepCurrentValuesWhereStateHasNone (tree);
-    valueTreeState.replaceState (tree);
+    valueTreeState.replaceState (restorableState (juce::ValueTree::fromXml (*xml)));
 }
 
-// A parameter the block has no child for, or only a value that is not a finite
-// number, keeps its current value. (The framework alone would reset a missing
-// one to its default.)
-void CorvaneReverbAudioProcessor::keepCurrentValuesWhereStateHasNone (juce::ValueTree& tree) const
+namespace
 {
-    for (auto* parameter : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const auto current = ranged->convertFrom0to1 (ranged->getValue());
-        auto child = tree.getChildWithProperty ("id", ranged->getParameterID());
+// "memory", a slot digit, "_", then "used", "name" or a parameter ID.
+bool isMemoryProperty (const juce::String& name)
+{
+    if (! name.startsWith ("memory") || name.length() < 9 || ! juce::CharacterFunctions::isDigit (name[6]) || name[7] != '_')
+        return false;
+    const auto field = name.substring (8);
+    return field == "used" || field == "name" || parameterIndex (field.toStdString()) >= 0;
+}
 
-        if (! child.isValid())
-        {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", ranged->getParameterID(), nullptr);
-            child.setProperty ("value", current, nullptr);
-            tree.appendChild (child, nullptr);
-        }
-        else if (const auto* value = child.getPropertyPointer ("value"); value != nullptr && ! std::isfinite ((double) *value))
-        {
-            child.setProperty ("value", current, nullptr);
-        }
+bool isFiniteNumber (const juce::var& value) { return std::isfinite ((double) value); }
+} // namespace
+
+// The tree to hand the framework: one PARAM child per parameter, in the
+// current order, with a finite value inside its range, and the memory
+// properties. The framework applies every child whose id names a parameter,
+// the last one winning, and would let a "nan" through; here only PARAM
+// children count, a value that is not a finite number is passed over, a
+// parameter the block does not mention keeps its current value, and anything
+// else in the block is dropped rather than saved again.
+juce::ValueTree CorvaneReverbAudioProcessor::restorableState (const juce::ValueTree& incoming) const
+{
+    std::map<juce::String, float> values;
+    for (const auto& child : incoming)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (valueTreeState.getParameter (child.getProperty ("id").toString()));
+        if (parameter == nullptr)
+            continue;
+
+        const auto* value = child.getPropertyPointer ("value");
+        if (value == nullptr)
+            values[parameter->getParameterID()] = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        else if (isFiniteNumber (*value))
+            values[parameter->getParameterID()] = (float) juce::jlimit<double> (parameter->getNormalisableRange().start,
+                                                                             parameter->getNormalisableRange().end, (double) *value);
     }
+
+    juce::ValueTree restored (valueTreeState.state.getType());
+    for (int i = 0; i < incoming.getNumProperties(); ++i)
+    {
+        const auto name = incoming.getPropertyName (i);
+        const auto& value = incoming.getProperty (name);
+        const bool isValue = ! name.toString().endsWith ("_used") && ! name.toString().endsWith ("_name");
+        if (isMemoryProperty (name.toString()) && (! isValue || isFiniteNumber (value)))
+            restored.setProperty (name, value, nullptr);
+    }
+
+    for (const auto& current : valueTreeState.state)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (valueTreeState.getParameter (current.getProperty ("id").toString()));
+        if (parameter == nullptr || ! current.hasType ("PARAM"))
+            continue;
+
+        const auto found = values.find (parameter->getParameterID());
+        // Snapped as the parameter will snap it, so the tree says what the parameter holds.
+        const float value = found != values.end() ? parameter->convertFrom0to1 (parameter->convertTo0to1 (found->second))
+                                                  : parameter->convertFrom0to1 (parameter->getValue());
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", parameter->getParameterID(), nullptr);
+        child.setProperty ("value", value, nullptr);
+        restored.appendChild (child, nullptr);
+    }
+    return restored;
 }
 
 //==============================================================================

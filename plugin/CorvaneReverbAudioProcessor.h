@@ -65,7 +65,7 @@ private:
     PrimaryParams primaryParams;
     SecondaryParams secondaryParams;
 
-    void keepCurrentValuesWhereStateHasNone (juce::ValueTree& tree) const;
+    juce::ValueTree restorableState (const juce::ValueTree& incoming) const;
     void updateHostTempo();
     void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
 

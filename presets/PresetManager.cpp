@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "FactoryPresets.h"
+#include "plugin/BoundedXml.h"
 
 #include <cmath>
 #include <limits>
@@ -44,8 +45,10 @@ void PresetManager::rescan()
         for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension,
                                                            juce::File::FollowSymlinks::yes))
         {
+            // A file refused as too large, too deep or not a regular file is
+            // listed like any unreadable one, and fails to load.
             auto category = userCategory;
-            if (const auto xml = juce::parseXML (file))
+            if (const auto xml = xml::parseFile (file))
                 category = xml->getStringAttribute ("category", userCategory);
 
             presets.add ({ file.getFileNameWithoutExtension(), category, file, -1 });
@@ -88,7 +91,7 @@ void PresetManager::applyFactoryPreset (int factoryIndex)
 
 bool PresetManager::applyUserPreset (const juce::File& file)
 {
-    const auto xml = juce::parseXML (file);
+    const auto xml = xml::parseFile (file);
     if (xml == nullptr)
         return false;
 

@@ -41,6 +41,68 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
     }
 }
 
+// The tank delays are fixed in samples, so at low rates they outgrow the
+// one-second lines; every line must still hold its longest read.
+TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
+{
+    PrimaryParams largest;
+    largest.size = 100.0f;
+    SecondaryParams deepest;
+    deepest.modDepth = 100.0f;
+    auto densest = kCharacterVoicings[0];
+    densest.density = 1.0f;
+
+    for (const double rate : { 1000.0, 1234.5678, 2000.0, 4000.0, 8000.0, 12345.678, 48000.0, 384000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ReverbEngine engine;
+        engine.prepare (rate);
+        engine.processSample (0.5f, 0.5f, largest, densest, productDna(), deepest);
+        const auto& core = engine.getCore();
+
+        EXPECT_GT (core.longestTankDelay(), 3987.0f);
+        EXPECT_LE (core.longestTankDelay(), (float) ReverbCore::kLongestTankDelay);
+        for (const auto* tank : { &core.tankA, &core.tankB })
+            EXPECT_GE (tank->lineLength, ReverbCore::kLongestTankDelay + Tank::kReadMargin);
+        // From 8 kHz up the lines keep their one-second length, and the sound its every bit.
+        if (rate >= 8000.0)
+            EXPECT_EQ (core.tankA.lineLength, juce::roundToInt (rate));
+    }
+}
+
+// At 1 kHz, the lowest rate a host offers, the largest room with the deepest
+// modulation runs clean (under AddressSanitizer too), keeps its dry signal and
+// rings on.
+TEST (EngineFrame, RunsAtOneKilohertz)
+{
+    constexpr double rate = 1000.0;
+    PrimaryParams primary;
+    primary.size = 100.0f;
+    primary.decay = 100.0f;
+    SecondaryParams secondary;
+    secondary.modDepth = 100.0f;
+    secondary.detune = 1.5f;
+    secondary.effectMode = 4;
+    secondary.subLevel = 0.9f;
+
+    ReverbEngine engine;
+    engine.prepare (rate);
+    auto buffer = noiseBuffer (2, 3000);
+    for (int i = 1000; i < 3000; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample (channel, i, 0.0f);
+    const auto input = buffer;
+    processInBlocks (engine, buffer, 64, primary, secondary);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << i;
+    // The dry half of the mix still sounds late in the burst ...
+    EXPECT_GT (buffer.getRMSLevel (0, 800, 200), 0.5f * input.getRMSLevel (0, 800, 200) * 0.5f);
+    // ... and the tail after it.
+    EXPECT_GT (buffer.getRMSLevel (0, 2000, 500), 1.0e-3f);
+}
+
 TEST (EngineFrame, MonoBufferIsTakenAsBothInputsAndOnlyChannelZeroIsWritten)
 {
     ReverbEngine mono, stereo;
@@ -119,6 +181,7 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
         { "reverb into echo", 48000.0, 3000, 100, reverbIntoEcho, 700 },
         { "detune switching", 48000.0, 24000, 512, detuneAtItsThreshold, 6000 },
         { "lines wrapping", 8000.0, 20000, 333, withSub, 700 },
+        { "tank delays longer than a second", 1000.0, 6000, 64, withSub, 700 },
     };
 
     for (const auto& c : cases)

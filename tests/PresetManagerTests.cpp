@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -406,6 +408,51 @@ TEST_F (PresetManagerTest, HandMadeFilesLoadWhatTheyCanAndSkipTheRest)
             EXPECT_PRED2 (sameValue, rawValue (processor, spec.id), change != c.changes.end() ? change->second : spec.defaultValue) << spec.id;
         }
     }
+}
+
+// Files in the preset folder are outside input: none of these may crash,
+// block or exhaust memory on the scan that every plug-in load runs, and each
+// is listed like an unreadable file while the other presets still load.
+TEST_F (PresetManagerTest, FilesThatCannotBeReadSafelyAreListedButNeverLoaded)
+{
+    auto repeat = [] (const char* text, int times) {
+        juce::String result;
+        result.preallocateBytes ((size_t) times * std::strlen (text));
+        for (int i = 0; i < times; ++i)
+            result << text;
+        return result;
+    };
+    const juce::String good = R"(<CorvanePreset category="Mine"><P id="decay" v="12"/></CorvanePreset>)";
+
+    writeUserFile ("Good.corvanepreset", good);
+    writeUserFile ("Deep.corvanepreset", "<CorvanePreset>" + repeat ("<a>", 30000) + repeat ("</a>", 30000) + "</CorvanePreset>");
+    // Markup the parser would take as elements, hidden from a naive scan inside a malformed tag.
+    writeUserFile ("Hidden.corvanepreset", "<CorvanePreset><a \"x>" + repeat ("<a>", 30000) + "\"/></CorvanePreset>");
+    writeUserFile ("Entity.corvanepreset", "<CorvanePreset>&" + repeat ("<a>", 30000) + ";</CorvanePreset>");
+    writeUserFile ("Doctype.corvanepreset", "<!DOCTYPE x [<!ENTITY e \"<a><a></a></a>\">]><CorvanePreset>&e;</CorvanePreset>");
+    // Valid, but far larger than any preset.
+    writeUserFile ("Huge.corvanepreset", good.replace ("<P", "<!--" + repeat ("0123456789", 30000) + "--><P"));
+    ASSERT_EQ (mkfifo (userFolder.getChildFile ("Pipe.corvanepreset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (userFolder.getChildFile ("Zero.corvanepreset"), true));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    manager.rescan();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+
+    for (const auto* name : { "Deep", "Hidden", "Entity", "Doctype", "Huge", "Pipe", "Zero" })
+    {
+        SCOPED_TRACE (name);
+        const int index = indexOf (name);
+        ASSERT_GE (index, (int) factoryPresets.size());
+        EXPECT_EQ (manager.getPresets()[index].category, "User");
+        EXPECT_FALSE (manager.loadPreset (index));
+    }
+
+    const int goodIndex = indexOf ("Good");
+    ASSERT_GE (goodIndex, 0);
+    EXPECT_EQ (manager.getPresets()[goodIndex].category, "Mine");
+    EXPECT_TRUE (manager.loadPreset (goodIndex));
+    EXPECT_EQ (rawValue (processor, "decay"), 12.0f);
 }
 
 TEST_F (PresetManagerTest, PresetsApplyToWhateverParametersTheProcessorHas)

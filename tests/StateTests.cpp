@@ -106,7 +106,74 @@ TEST (State, PartialTreesFollowTheFrameworkRules)
     EXPECT_EQ (rawValue (processor, "routing"), 2.0f);
     EXPECT_EQ (rawValue (processor, "decay"), 58.0f);
     EXPECT_EQ (rawValue (processor, "predelay"), 255.0f);
-    EXPECT_TRUE (stateText (processor).contains ("nonsense")) << stateText (processor);
+    EXPECT_FALSE (stateText (processor).contains ("nonsense")) << stateText (processor);
+}
+
+// The framework applies every child whose id names a parameter, the last one
+// winning; a restore must never leave a parameter non-finite or out of range,
+// and what is saved again holds only the parameters and the memories.
+TEST (State, DamagedTreesLeaveEveryParameterFiniteAndInRange)
+{
+    struct Case
+    {
+        const char* name;
+        const char* children;
+        const char* rootAttributes;
+        float dryWet, decay;
+    };
+    const Case cases[] {
+        { "a second entry not finite", R"(<PARAM id="dryWet" value="30"/><PARAM id="dryWet" value="nan"/>)", "", 30.0f, 77.0f },
+        { "the last finite entry wins", R"(<PARAM id="dryWet" value="30"/><PARAM id="dryWet" value="40"/>)", "", 40.0f, 77.0f },
+        { "another element listed first", R"(<Other id="dryWet" value="nan"/><PARAM id="dryWet" value="30"/>)", "", 30.0f, 77.0f },
+        { "another element listed last", R"(<PARAM id="dryWet" value="30"/><Other id="dryWet" value="inf"/>)", "", 30.0f, 77.0f },
+        { "beyond float", R"(<PARAM id="dryWet" value="1e40"/><PARAM id="decay" value="-1e300"/>)", "", 100.0f, 0.0f },
+        { "junk around the memories", R"(<PARAM id="decay" value="5"/><Junk a="1"><PARAM id="decay" value="9"/></Junk>)",
+          R"( memory2_decay="41" memory2_used="1" memory2_name="Kick" memory2_size="nan" memory12_decay="3" memory3_nope="4" other="x")",
+          50.0f, 5.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CorvaneReverbAudioProcessor processor;
+        setRawValue (processor, "decay", 77.0f);
+        restoreState (processor, wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS") + c.rootAttributes
+                                          + ">" + c.children + "</PARAMETERS>"));
+        EXPECT_EQ (rawValue (processor, "dryWet"), c.dryWet);
+        EXPECT_EQ (rawValue (processor, "decay"), c.decay);
+
+        // Saved again: one PARAM per parameter with a finite value in range, and the memories.
+        const auto xml = juce::parseXML (stateText (processor));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumChildElements(), (int) kParameters.size());
+        for (const auto* child : xml->getChildIterator())
+        {
+            EXPECT_TRUE (child->hasTagName ("PARAM"));
+            const auto index = parameterIndex (child->getStringAttribute ("id").toStdString());
+            ASSERT_GE (index, 0);
+            const double value = child->getDoubleAttribute ("value");
+            EXPECT_TRUE (std::isfinite (value));
+            EXPECT_GE (value, kParameters[(size_t) index].minimum);
+            EXPECT_LE (value, kParameters[(size_t) index].maximum);
+        }
+        juce::StringArray rootAttributes;
+        for (int i = 0; i < xml->getNumAttributes(); ++i)
+            rootAttributes.add (xml->getAttributeName (i));
+        EXPECT_EQ (rootAttributes.joinIntoString (" "), juce::String (c.rootAttributes).isEmpty() ? "" : "memory2_decay memory2_used memory2_name");
+    }
+}
+
+TEST (State, DeeplyNestedBlocksAreIgnored)
+{
+    juce::String deep;
+    deep.preallocateBytes (7 * 30000 + 1);
+    for (int i = 0; i < 30000; ++i)
+        deep << "<PARAM>";
+    CorvaneReverbAudioProcessor processor;
+    setRawValue (processor, "decay", 77.0f);
+    const auto before = saveState (processor);
+    restoreState (processor, wrapXml (paramsXml (deep.toRawUTF8())));
+    EXPECT_EQ (saveState (processor), before);
 }
 
 TEST (State, NonFiniteValuesKeepTheCurrentValue)
