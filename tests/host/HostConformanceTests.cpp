@@ -34,15 +34,6 @@ protected:
 
     bool isVst3() const { return GetParam() == Format::vst3; }
 
-    // Processes one silent block, which is how LV2 parameter changes reach the plug-in.
-    static void processSilence (juce::AudioPluginInstance& instance, int samples = 64)
-    {
-        juce::AudioBuffer<float> buffer (2, samples);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        instance.processBlock (buffer, midi);
-    }
-
     // Sets every parameter to a value on its grid away from its default.
     std::vector<float> setNonDefaultValues (juce::AudioPluginInstance& instance) const
     {
@@ -437,12 +428,10 @@ TEST_P (HostedPlugin, DoesNotAllocateInsideTheProcessCall)
             allocations += counter.count();
     }
 
-    // JUCE 7.0.5's VST3 wrapper copies a channel mapping (a std::vector) for each
-    // input bus on every block, before the processor runs. Anything beyond that
-    // one allocation per block is ours; the LV2 build runs the same processor
-    // with no allowance at all.
-    const size_t wrapperAllowance = isVst3() ? (size_t) (numBlocks - warmUpBlocks) : 0u;
-    EXPECT_LE (allocations, wrapperAllowance);
+    // Debian's JUCE 7.0.5 VST3 wrapper copied a channel mapping (a std::vector)
+    // for each input bus on every block; the plug-in's copy of the wrapper no
+    // longer does, so neither format allocates at all.
+    EXPECT_EQ (allocations, 0u);
 }
 
 TEST_P (HostedPlugin, SurvivesPrepareReleaseCyclesAndRateChanges)
@@ -565,13 +554,12 @@ INSTANTIATE_TEST_SUITE_P (RatesAndFormats, HostedProcessing,
                                             testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0)),
                           processingLabel);
 //==============================================================================
-// Some hosts send a block larger than the size they prepared with. JUCE
-// 7.0.5's VST3 wrapper copies the input into scratch channels sized at prepare
-// time and overruns the heap (found by this test: "double free or corruption"
-// on the next release). Disabled until the wrapper is fixed or patched; run it
-// with --gtest_also_run_disabled_tests. LV2 hosts promise a bounded block
-// length, so there it cannot happen.
-TEST (HostedVst3, DISABLED_ProcessesABlockLargerThanPrepared)
+// Some hosts send a block larger than the size they prepared with. Debian's
+// JUCE 7.0.5 VST3 wrapper copies the input into scratch channels sized at
+// prepare time and overran the heap ("double free or corruption" on the next
+// release); the plug-in's copy of the wrapper runs such a block in pieces. LV2
+// hosts promise a bounded block length, so there it cannot happen.
+TEST (HostedVst3, ProcessesABlockLargerThanPrepared)
 {
     auto plugin = loadPlugin (Format::vst3, 48000.0, 512);
     ASSERT_NE (plugin, nullptr);

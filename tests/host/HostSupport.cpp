@@ -103,6 +103,11 @@ HostEnvironment::~HostEnvironment()
     fakeHome.deleteRecursively (false);
 }
 
+juce::File HostEnvironment::presetFolder() const
+{
+    return fakeHome.getChildFile (".config/BRENMOOR/Corvane/Presets");
+}
+
 std::unique_ptr<juce::AudioPluginInstance> HostEnvironment::load (Format format, double rate, int blockSize, juce::String& error)
 {
     auto& pluginFormat = format == Format::vst3 ? *vst3 : *lv2;
@@ -152,6 +157,14 @@ juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginI
                     ordered.add (p);
     }
     return ordered;
+}
+
+void processSilence (juce::AudioPluginInstance& instance, int samples)
+{
+    juce::AudioBuffer<float> buffer (2, samples);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
 }
 
 juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)

@@ -45,6 +45,9 @@ public:
 
     std::unique_ptr<juce::AudioPluginInstance> load (Format format, double rate, int blockSize, juce::String& error);
 
+    // The user preset folder the plug-in scans when it loads, under the temporary home.
+    juce::File presetFolder() const;
+
     ~HostEnvironment();
 
 private:
@@ -62,6 +65,9 @@ juce::Array<juce::AudioProcessorParameter*> hostParameters (juce::AudioPluginIns
 // The plug-in's parameters in registration order. The VST3 host keeps that order;
 // JUCE's LV2 host sorts by URI, so there they are matched by identifier.
 juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance, Format format);
+
+// One silent block, which is how LV2 parameter changes reach the plug-in.
+void processSilence (juce::AudioPluginInstance& instance, int samples = 64);
 
 juce::MemoryBlock saveState (juce::AudioPluginInstance& instance);
 void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);

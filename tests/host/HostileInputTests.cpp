@@ -1,0 +1,453 @@
+// What a hostile but legitimate host or user can hand the built plug-ins: any
+// sample rate a host can set, damaged saved state, and damaged files in the
+// preset folder that every plug-in load scans. None of it may crash, hang, or
+// leave a parameter that is not a finite number in its range.
+
+#include "HostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include <sys/stat.h>
+
+using namespace corvane::host;
+
+namespace
+{
+std::string formatLabel (const testing::TestParamInfo<Format>& info) { return formatName (info.param); }
+
+void setRawValues (juce::AudioPluginInstance& plugin, Format format, std::initializer_list<std::pair<const char*, float>> values)
+{
+    const auto& expected = expectedParameters();
+    const auto parameters = pluginParameters (plugin, format);
+    for (const auto& [id, value] : values)
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (juce::String (expected[i].id) == id)
+                parameters[(int) i]->setValue (expected[i].toNormalised (value));
+}
+
+// Every parameter the host sees holds a finite value inside its range.
+testing::AssertionResult parametersFiniteAndInRange (juce::AudioPluginInstance& plugin)
+{
+    for (auto* parameter : plugin.getParameters())
+    {
+        const float value = parameter->getValue();
+        if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+            return testing::AssertionFailure() << parameter->getName (64) << " is " << value;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Noise through the plug-in: the output is finite and the dry half of the mix still sounds.
+testing::AssertionResult playsNoise (juce::AudioPluginInstance& plugin, double rate)
+{
+    auto audio = burstThenSilence (2, rate, 2048 / rate, 2048 / rate);
+    const auto stats = render (plugin, audio, { 512 }, 1024);
+    if (stats.nonFinite > 0 || stats.peak > 1.0f)
+        return testing::AssertionFailure() << stats.nonFinite << " samples not finite, peak " << stats.peak;
+    if (stats.tailRms < 0.02)
+        return testing::AssertionFailure() << "output RMS " << stats.tailRms << " while noise plays";
+    return testing::AssertionSuccess();
+}
+
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+juce::String repeated (const char* text, int times)
+{
+    juce::String result;
+    result.preallocateBytes ((size_t) times * std::strlen (text) + 1);
+    for (int i = 0; i < times; ++i)
+        result << text;
+    return result;
+}
+
+//==============================================================================
+// The plug-in's own block: the framework's XML wrapping and, from the VST3
+// wrapper, a trailer with the wrapper's private data.
+struct StateBlock
+{
+    juce::String xml;
+    juce::MemoryBlock trailer;
+
+    static StateBlock from (const juce::MemoryBlock& own)
+    {
+        const auto* bytes = static_cast<const char*> (own.getData());
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+        StateBlock block;
+        block.xml = juce::String::fromUTF8 (bytes + 8, (int) length);
+        block.trailer.append (bytes + 8 + length + 1, own.getSize() - 8 - length - 1);
+        return block;
+    }
+
+    juce::MemoryBlock bytes() const
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.getNumBytesAsUTF8());
+        out << xml;
+        out.writeByte (0);
+        out << trailer;
+        return out.getMemoryBlock();
+    }
+};
+
+// The VST3 wrapper's trailer: a zero word, its private data, the data's size, its marker.
+juce::MemoryBlock vst3Trailer (const juce::MemoryBlock& privateData, juce::uint64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64 (0);
+    out << privateData;
+    out.writeInt64 ((juce::int64) sizeField);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+
+//==============================================================================
+// The names a damaged document uses: a state tree's, or a preset file's.
+struct Vocabulary
+{
+    const char* root;
+    const char* entry;
+    const char* value;
+};
+const Vocabulary stateVocabulary { "PARAMETERS", "PARAM", "value" };
+const Vocabulary presetVocabulary { "CorvanePreset", "P", "v" };
+
+// Seeded damage to XML text and bytes, for the fuzz cases.
+class Damage
+{
+public:
+    explicit Damage (unsigned seed) : random (seed) {}
+
+    int below (int n) { return n <= 0 ? 0 : (int) (random() % (unsigned) n); }
+
+    juce::String text (juce::String xml, const Vocabulary& names)
+    {
+        const juce::String root = juce::String ("<") + names.root, entry = juce::String ("<") + names.entry + " id=\"",
+                           value = juce::String (names.value) + "=\"";
+        static const char* const badValues[] { "nan", "inf", "-inf", "NaN", "1e40", "-1e300", "", "abc", "0x10", "1e-50" };
+        const auto& ids = expectedParameters();
+        const auto badValue = juce::String (badValues[below ((int) std::size (badValues))]);
+
+        switch (below (5))
+        {
+            case 0: // a duplicate entry with a bad value, anywhere after the root
+            {
+                return xml.replaceSection (insertionPoint (xml, root), 0, entry + ids[(size_t) below ((int) ids.size())].id
+                                                                              + "\" " + value + badValue + "\"/>");
+            }
+            case 1: // a value replaced
+            {
+                const int at = xml.indexOf (below (xml.length()), value);
+                if (at < 0)
+                    return xml;
+                const int start = at + value.length(), end = xml.indexOfChar (start, '"');
+                return xml.replaceSection (start, end - start, badValue);
+            }
+            case 2: // deep nesting
+                return xml.replaceSection (insertionPoint (xml, root), 0, repeated (below (2) == 0 ? "<a>" : "<P>", 1 + below (40000)));
+            case 3: // another element with a parameter's id
+                return xml.replaceSection (insertionPoint (xml, root), 0, "<X id=\"" + juce::String (ids[(size_t) below ((int) ids.size())].id)
+                                                                              + "\" " + value + badValue + "\"/>");
+            default: // a memory property with a bad value
+                return xml.replace (root, root + " memory" + juce::String (below (12)) + "_"
+                                              + ids[(size_t) below ((int) ids.size())].id + "=\"" + badValue + "\"");
+        }
+    }
+
+    void bytes (juce::MemoryBlock& block)
+    {
+        auto* data = static_cast<char*> (block.getData());
+        const int size = (int) block.getSize();
+        switch (below (3))
+        {
+            case 0: // flipped bytes
+                for (int n = 1 + below (8); --n >= 0 && size > 0;)
+                    data[below (size)] = (char) random();
+                break;
+            case 1: // cut short
+                block.setSize ((size_t) below (size));
+                break;
+            default: // a stretch copied elsewhere
+            {
+                const int from = below (size), length = below (std::min (64, size - from + 1));
+                const juce::MemoryBlock stretch (data + from, (size_t) length);
+                block.insert (stretch.getData(), stretch.getSize(), (size_t) below (size + 1));
+                break;
+            }
+        }
+    }
+
+private:
+    int insertionPoint (const juce::String& xml, const juce::String& root)
+    {
+        const int at = xml.indexOf (root);
+        const int from = at >= 0 ? xml.indexOfChar (at, '>') + 1 : 0;
+        return from + below (xml.length() - from + 1);
+    }
+
+    std::mt19937 random;
+};
+
+//==============================================================================
+// A host may run the plug-in at any rate from 1 kHz to several MHz: Steinberg's
+// validator tries these twelve, and 1 kHz is where the tank delays, fixed in
+// samples, are four times longer than one second of line.
+class HostedRates : public testing::TestWithParam<std::tuple<Format, double>>
+{
+};
+
+TEST_P (HostedRates, RunCleanAndAlikeInEveryBlockSize)
+{
+    const auto [format, rate] = GetParam();
+    constexpr int length = 6000, burst = 4000;
+    juce::AudioBuffer<float> input (2, length);
+    input.clear();
+    const auto noise = burstThenSilence (2, rate, burst / rate, burst / rate, 0.5f);
+    for (int c = 0; c < 2; ++c)
+        input.copyFrom (c, 0, noise, c, 0, std::min (burst, noise.getNumSamples()));
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (const int blockSize : { 1, 64, 4096 })
+    {
+        SCOPED_TRACE (blockSize);
+        auto plugin = loadPlugin (format, rate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (rate, blockSize);
+        // The longest tank delays: the largest room, the deepest modulation.
+        setRawValues (*plugin, format, { { "size", 100.0f }, { "modDepth", 100.0f }, { "decay", 100.0f } });
+
+        auto audio = input;
+        const auto stats = render (*plugin, audio, { blockSize }, length - 1000);
+        plugin->releaseResources();
+        EXPECT_EQ (stats.nonFinite, 0);
+        EXPECT_LE (stats.peak, 1.0f);
+        // The dry signal still sounds at the end of the burst.
+        EXPECT_GT (audio.getRMSLevel (0, burst - 1000, 1000), 0.05f);
+        outputs.push_back (audio);
+    }
+
+    EXPECT_TRUE (bitIdentical (outputs[0], outputs[1])) << "block size 1 against 64";
+    EXPECT_TRUE (bitIdentical (outputs[0], outputs[2])) << "block size 1 against 4096";
+}
+
+std::string rateLabel (const testing::TestParamInfo<std::tuple<Format, double>>& info)
+{
+    return std::string (formatName (std::get<0> (info.param))) + "_"
+         + juce::String (std::get<1> (info.param)).replaceCharacter ('.', '_').toStdString() + "Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedRates,
+                          testing::Combine (testing::Values (Format::vst3, Format::lv2),
+                                            testing::Values (1000.0, 1234.5678, 12345.678, 22050.0, 32000.0, 44100.0, 48000.0,
+                                                             88200.0, 96000.0, 123456.78, 192000.0, 384000.0, 1234567.8)),
+                          rateLabel);
+
+//==============================================================================
+class HostedState : public testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        processSilence (*plugin);
+        saved = saveState (*plugin);
+        own = StateBlock::from (pluginStateInside (GetParam(), saved));
+        ASSERT_TRUE (own.xml.contains ("<PARAM id=\"dryWet\" value=\"50.0\"/>")) << own.xml;
+    }
+
+    bool isVst3() const { return GetParam() == Format::vst3; }
+
+    void restore (const juce::MemoryBlock& pluginBlock)
+    {
+        restoreState (*plugin, hostStateCarrying (GetParam(), saved, pluginBlock));
+        processSilence (*plugin);
+    }
+
+    float dryWet() { return pluginParameters (*plugin, GetParam())[5]->getValue(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::MemoryBlock saved;
+    StateBlock own;
+};
+
+TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
+{
+    const juce::String dryWet50 = "<PARAM id=\"dryWet\" value=\"50.0\"/>";
+    auto withXml = [this] (const juce::String& xml) {
+        auto block = own;
+        block.xml = xml;
+        return block.bytes();
+    };
+
+    struct Case
+    {
+        std::string name;
+        juce::MemoryBlock block;
+        float dryWet; // normalised, after the restore
+    };
+    std::vector<Case> cases {
+        { "nested 30000 deep", withXml (own.xml.replace ("<PARAMETERS>", "<PARAMETERS>" + repeated ("<PARAM>", 30000))), 0.5f },
+        { "a second dryWet that is nan", withXml (own.xml.replace (dryWet50, "<PARAM id=\"dryWet\" value=\"30\"/><PARAM id=\"dryWet\" value=\"nan\"/>")), 0.3f },
+        { "another element with the id first", withXml (own.xml.replace (dryWet50, "<X id=\"dryWet\" value=\"nan\"/><PARAM id=\"dryWet\" value=\"30\"/>")), 0.3f },
+        { "dryWet beyond float", withXml (own.xml.replace (dryWet50, "<PARAM id=\"dryWet\" value=\"1e40\"/>")), 1.0f },
+    };
+
+    if (isVst3())
+    {
+        auto privateData = [this] {
+            // The private data the wrapper wrote, between its zero word and its size field.
+            const auto& trailer = own.trailer;
+            return juce::MemoryBlock (static_cast<const char*> (trailer.getData()) + 8, trailer.getSize() - 8 - 8 - 15);
+        }();
+        auto withTrailer = [this] (const juce::MemoryBlock& trailer) {
+            auto block = own;
+            block.trailer = trailer;
+            return block.bytes();
+        };
+        // A value tree that asks for two thousand million children.
+        juce::MemoryOutputStream greedy;
+        greedy << "JUCEPrivateData";
+        greedy.writeByte (0);
+        greedy.writeCompressedInt (0);
+        greedy.writeCompressedInt (0x7fffffff);
+
+        cases.push_back ({ "wrapper trailer with its size field all ones", withTrailer (vst3Trailer (privateData, ~(juce::uint64) 0)), 0.5f });
+        cases.push_back ({ "wrapper trailer one byte larger than the block", withTrailer (vst3Trailer (privateData, own.bytes().getSize())), 0.5f });
+        cases.push_back ({ "wrapper private data asking for 2^31 children", withTrailer (vst3Trailer (greedy.getMemoryBlock(), greedy.getDataSize())), 0.5f });
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restore (saved);
+        restore (c.block);
+        EXPECT_TRUE (parametersFiniteAndInRange (*plugin));
+        EXPECT_NEAR (dryWet(), c.dryWet, 1.0e-6f);
+        EXPECT_TRUE (playsNoise (*plugin, 48000.0));
+
+        // Saved again, the block holds one entry per parameter and nothing else.
+        const auto again = StateBlock::from (pluginStateInside (GetParam(), saveState (*plugin)));
+        const auto xml = juce::parseXML (again.xml);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumChildElements(), (int) expectedParameters().size());
+        for (const auto* child : xml->getChildIterator())
+            EXPECT_TRUE (child->hasTagName ("PARAM") && std::isfinite (child->getDoubleAttribute ("value")));
+    }
+}
+
+// Seeded damage to a valid block with memories in it: text damage that reaches
+// the XML reader, byte damage that reaches the framing and the wrapper's
+// trailer. Each case is restored into the same instance.
+TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
+{
+    constexpr unsigned seed = 20261213;
+    constexpr int numCases = 1500;
+    Damage damage (seed + static_cast<unsigned> (GetParam()));
+    auto base = own;
+    base.xml = base.xml.replace ("<PARAMETERS>", "<PARAMETERS memory1_decay=\"3.0\" memory1_used=\"1\" memory1_name=\"Fuzz\">");
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < numCases; ++i)
+    {
+        auto block = base;
+        for (int n = 1 + damage.below (2); --n >= 0;)
+            block.xml = damage.text (block.xml, stateVocabulary);
+        auto bytes = block.bytes();
+        if (damage.below (3) == 0)
+            damage.bytes (bytes);
+
+        restore (bytes);
+        ASSERT_TRUE (parametersFiniteAndInRange (*plugin)) << "case " << i << " of seed " << seed;
+        if (i % 100 == 0)
+            ASSERT_TRUE (playsNoise (*plugin, 48000.0)) << "case " << i;
+    }
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    std::printf ("%s: %d damaged state blocks (seed %u) in %.1f s\n", formatName (GetParam()), numCases, seed, seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedState, testing::Values (Format::vst3, Format::lv2), formatLabel);
+
+//==============================================================================
+// The plug-in reads every file in the user preset folder when it loads; one
+// damaged file must neither crash nor block the load, nor read without bound.
+class HostedPresetFolder : public testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        folder = HostEnvironment::get().presetFolder();
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively (false); }
+
+    // Loads and plays within a bound: a hang fails here, not at the suite's timeout.
+    void loadAndPlay()
+    {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto plugin = loadPlugin (GetParam());
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
+        plugin->prepareToPlay (48000.0, 512);
+        EXPECT_TRUE (playsNoise (*plugin, 48000.0));
+        EXPECT_TRUE (parametersFiniteAndInRange (*plugin));
+    }
+
+    juce::File folder;
+};
+
+TEST_P (HostedPresetFolder, DamagedFilesDoNotStopTheLoad)
+{
+    auto file = [this] (const char* name) { return folder.getChildFile (juce::String (name) + ".corvanepreset"); };
+    ASSERT_TRUE (file ("Good").replaceWithText (R"(<CorvanePreset category="Mine"><P id="decay" v="12"/></CorvanePreset>)"));
+    ASSERT_TRUE (file ("Deep").replaceWithText ("<CorvanePreset>" + repeated ("<a>", 26000) + "</CorvanePreset>"));
+    ASSERT_EQ (mkfifo (file ("Pipe").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file ("Zero"), true));
+    // A gigabyte that takes no room on disk.
+    ASSERT_TRUE (file ("Huge").create());
+    std::filesystem::resize_file (file ("Huge").getFullPathName().toStdString(), 1u << 30);
+
+    loadAndPlay();
+}
+
+// Rounds of seeded damage to a preset file as the plug-in writes it, every
+// round a folder of damaged files scanned by one load.
+TEST_P (HostedPresetFolder, FuzzedFilesDoNotStopTheLoad)
+{
+    constexpr unsigned seed = 20261214;
+    constexpr int rounds = 3, filesPerRound = 300;
+    Damage damage (seed + static_cast<unsigned> (GetParam()));
+
+    juce::String preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<CorvanePreset category=\"User\">\r\n";
+    for (const auto& parameter : expectedParameters())
+        preset << "  <P id=\"" << parameter.id << "\" v=\"" << parameter.defaultValue << "\"/>\r\n";
+    preset << "</CorvanePreset>\r\n";
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int i = 0; i < filesPerRound; ++i)
+        {
+            const auto text = damage.text (preset, presetVocabulary);
+            juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            if (damage.below (2) == 0)
+                damage.bytes (bytes);
+            ASSERT_TRUE (folder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
+        }
+        SCOPED_TRACE ("round " + std::to_string (round) + " of seed " + std::to_string (seed));
+        loadAndPlay();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPresetFolder, testing::Values (Format::vst3, Format::lv2), formatLabel);
+} // namespace
