@@ -30,7 +30,7 @@ if [ "${CORVANE_SANITIZERS:-1}" != 0 ]; then
         scripts/build.sh -DCORVANE_SANITIZE=thread "${sanitizer_config[@]}"
     (cd build-tsan &&
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/host/tsan.supp" \
-        xvfb ctest --output-on-failure --no-label-summary --parallel "$(nproc)" -L host -R '^Formats/')
+        xvfb ctest --output-on-failure --no-label-summary --parallel "$(nproc)" -L host -R '^(Formats/|HostedVst3\.)')
 fi
 
 cd build

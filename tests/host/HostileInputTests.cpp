@@ -242,7 +242,8 @@ TEST_P (HostedRates, RunCleanAndAlikeInEveryBlockSize)
 std::string rateLabel (const testing::TestParamInfo<std::tuple<Format, double>>& info)
 {
     return std::string (formatName (std::get<0> (info.param))) + "_"
-         + juce::String (std::get<1> (info.param)).replaceCharacter ('.', '_').toStdString() + "Hz";
+         + juce::String (std::get<1> (info.param), 4).trimCharactersAtEnd ("0").trimCharactersAtEnd (".").replaceCharacter ('.', '_').toStdString()
+         + "Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedRates,
@@ -324,6 +325,7 @@ TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
 
         cases.push_back ({ "wrapper trailer with its size field all ones", withTrailer (vst3Trailer (privateData, ~(juce::uint64) 0)), 0.5f });
         cases.push_back ({ "wrapper trailer one byte larger than the block", withTrailer (vst3Trailer (privateData, own.bytes().getSize())), 0.5f });
+        cases.push_back ({ "wrapper trailer pointing a gigabyte before the block", withTrailer (vst3Trailer (privateData, 1u << 30)), 0.5f });
         cases.push_back ({ "wrapper private data asking for 2^31 children", withTrailer (vst3Trailer (greedy.getMemoryBlock(), greedy.getDataSize())), 0.5f });
     }
 
