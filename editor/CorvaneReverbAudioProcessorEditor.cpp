@@ -1,6 +1,7 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
 #include "BinaryData.h"
+#include "PanelPrograms.h"
 #include "ParameterPages.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
 
@@ -63,6 +64,8 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     buzzerKey.setStyle (KeyStyle::Buzzer);
     buzzerKey.setLegends ("BUZZER", {});
     buzzerKey.setClickingTogglesState (true);
+    // The click may still be repeating from an editor that was closed.
+    buzzerKey.setToggleState (processor.buzzerOn.load(), juce::dontSendNotification);
     canvas.addAndMakeVisible (buzzerKey);
 
     presetNameField.setMultiLine (false, false);
@@ -73,9 +76,13 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2a2b2e));
     presetNameField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d5a3f));
     presetNameField.setText (processor.getPresetManager().getCurrentPresetName(), juce::dontSendNotification);
+    // Typing ends with Return or Escape; the keys typed next belong to the panel again.
+    presetNameField.onReturnKey = [this] { grabKeyboardFocus(); };
+    presetNameField.onEscapeKey = [this] { grabKeyboardFocus(); };
     canvas.addAndMakeVisible (presetNameField);
 
     buildKeys();
+    wireProgramKeys();
 
     dnaLabel.setColour (juce::Label::textColourId, palette::legendGrey);
     dnaLabel.setFont (corvane::monoFont (8.5f, 400));
@@ -83,6 +90,10 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     canvas.addAndMakeVisible (dnaLabel);
 
     buildToggleKeys();
+
+    // Keyboard focus rests on the editor itself between typed entries.
+    setWantsKeyboardFocus (true);
+    addMouseListener (&entryFieldCloser, true);
 
     layOutChildren();
     refreshPanel();
@@ -92,6 +103,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
 CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
 {
     stopTimer();
+    removeMouseListener (&entryFieldCloser);
     setLookAndFeel (nullptr);
     vintageAttachment.reset();
     delaySyncAttachment.reset();
@@ -118,17 +130,15 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
     curvesKey.onClick = [this] { toggleCurvePanel(); };
     browseKey.onClick = [this] { togglePresetBrowser(); };
 
-    const char* filterLegends[] { "30", "50", "100", "200", "2.5k", "5k", "10k", "13k",
-                                  "x0.5", "x1.0", "x1.5", "x2.0", "x0.25", "x0.33", "x0.5", "x1.0" };
     std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
 
-    for (int row = 0; row < 4; ++row)
+    for (size_t row = 0; row < 4; ++row)
     {
-        for (int k = 0; k < 4; ++k)
+        for (size_t k = 0; k < 4; ++k)
         {
-            auto& key = (*filterRows[row])[(size_t) k];
+            auto& key = (*filterRows[row])[k];
             key.setStyle (KeyStyle::Preset);
-            key.setLegends (filterLegends[row * 4 + k], {});
+            key.setLegends (corvane::kFilterKeyGroups[row].legends[k], {});
             canvas.addAndMakeVisible (key);
         }
     }

@@ -44,6 +44,19 @@ public:
     void refreshIndicators();
     bool isPageDimmed (const juce::String& id) const;
 
+    // Program, filter and preset keys
+    void applyReverbProgram (int program);
+    void selectEffectMode (int mode);
+    void applyEchoProgram (int program);
+    void stepPreset (int delta);
+    void savePresetFromPanel();
+
+    // Memories
+    void armMemoryAction (const juce::String& action);
+    void writeMemory (int slot, const juce::String& name);
+    void readMemory (int slot);
+    juce::String memoryName (int slot);
+
 private:
     friend struct EditorTestAccess;
 
@@ -95,6 +108,16 @@ private:
 
     void timerCallback() override;
 
+    // A press anywhere on the panel outside the typed entry field closes the
+    // field as losing focus does: the keys never take focus themselves.
+    struct EntryFieldCloser : juce::MouseListener
+    {
+        explicit EntryFieldCloser (CorvaneReverbAudioProcessorEditor& e) : editor (e) {}
+        void mouseDown (const juce::MouseEvent& e) override;
+        CorvaneReverbAudioProcessorEditor& editor;
+    };
+    EntryFieldCloser entryFieldCloser { *this };
+
     // Artwork
     void drawPanel (juce::Graphics& g);
     void drawPlate (juce::Graphics& g, juce::Rectangle<float> r);
@@ -106,6 +129,7 @@ private:
     void buildPageKeys();
     void buildKeypad();
     void buildToggleKeys();
+    void wireProgramKeys();
     void layOutChildren();
     juce::Rectangle<int> overlayBounds() const;
 
@@ -119,6 +143,8 @@ private:
     void dragPage (int row, float steps);
     void updateSwitchKey (PanelKey& key, const juce::String& name);
     void hideValueEntry();
+    void switchBuzzer();
+    void openMemoryNamingDialog (int slot);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneReverbAudioProcessorEditor)
 };

@@ -2,6 +2,7 @@
 
 #include "ParameterPages.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
+#include "presets/MemorySlots.h"
 
 void CorvaneReverbAudioProcessorEditor::selectPage (const juce::String& id, float step)
 {
@@ -58,8 +59,14 @@ void CorvaneReverbAudioProcessorEditor::enterPressed()
 {
     if (memoryAction.isNotEmpty())
     {
-        // Writing and reading memory n arrive with the memories.
+        const int slot = juce::jlimit (0, corvane::memories::kNumSlots - 1, entryText.getIntValue());
+        const auto action = memoryAction;
         memoryAction.clear();
+
+        if (action == "write")
+            openMemoryNamingDialog (slot);
+        else
+            readMemory (slot);
     }
     else if (entryText.isEmpty())
     {
@@ -131,7 +138,18 @@ void CorvaneReverbAudioProcessorEditor::beginValueEntry (const juce::String& id,
     valueEntryField.selectAll();
 }
 
+// Focus goes back to the editor before the field hides; left to itself, it
+// would pass on to the preset name field and take the next keys typed.
 void CorvaneReverbAudioProcessorEditor::hideValueEntry()
 {
+    if (valueEntryField.hasKeyboardFocus (true))
+        grabKeyboardFocus();
     valueEntryField.setVisible (false);
+}
+
+void CorvaneReverbAudioProcessorEditor::EntryFieldCloser::mouseDown (const juce::MouseEvent& e)
+{
+    auto& field = editor.valueEntryField;
+    if (field.isVisible() && e.eventComponent != &field && ! field.isParentOf (e.eventComponent))
+        editor.hideValueEntry();
 }

@@ -1,5 +1,6 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
+#include "PanelPrograms.h"
 #include "ParameterPages.h"
 
 #include <cmath>
@@ -40,21 +41,13 @@ void CorvaneReverbAudioProcessorEditor::updateSwitchKey (PanelKey& key, const ju
 
 void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 {
-    const int lowCut = juce::roundToInt (rawValue ("lowCut"));
-    const int highCut = juce::roundToInt (rawValue ("highCut"));
-    const float rtLow = rawValue ("rtLow");
-    const float rtHigh = rawValue ("rtHigh");
-    const int lowCuts[] { 30, 50, 100, 200 };
-    const int highCuts[] { 2500, 5000, 10000, 13000 };
-    const float rtLows[] { 0.5f, 1.0f, 1.5f, 2.0f };
-    const float rtHighs[] { 0.25f, 0.33f, 0.5f, 1.0f };
-
-    for (size_t k = 0; k < 4; ++k)
+    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    for (size_t row = 0; row < 4; ++row)
     {
-        lowCutKeys[k].setLit (lowCut == lowCuts[k]);
-        highCutKeys[k].setLit (highCut == highCuts[k]);
-        rtLowKeys[k].setLit (std::abs (rtLow - rtLows[k]) < 0.05f);
-        rtHighKeys[k].setLit (std::abs (rtHigh - rtHighs[k]) < 0.04f);
+        const auto& group = corvane::kFilterKeyGroups[row];
+        const float value = rawValue (group.paramId);
+        for (size_t k = 0; k < 4; ++k)
+            (*filterRows[row])[k].setLit (group.isLit ((int) k, value));
     }
 
     for (size_t i = 0; i < pageKeys.size(); ++i)

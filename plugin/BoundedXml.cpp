@@ -32,6 +32,9 @@ namespace
 
         bool nestingWithin (int maxNesting)
         {
+            if (! wellFormedUtf8())
+                return false;
+
             skipWhitespace();
             if (startsWith ("<?xml") && ! skipPast ("?>"))
                 return false;
@@ -84,6 +87,46 @@ namespace
         }
 
     private:
+        // The parser steps over a lead byte's continuation bytes without looking
+        // at them, and decodes a stray or overlong sequence to whatever it
+        // spells, '<' included: outside well-formed UTF-8 it would read other
+        // markup than the bytes show.
+        bool wellFormedUtf8() const
+        {
+            for (auto* q = reinterpret_cast<const unsigned char*> (p); q < reinterpret_cast<const unsigned char*> (end);)
+            {
+                const unsigned char lead = *q++;
+                if (lead < 0x80)
+                    continue;
+
+                int continuations = 0;
+                unsigned char low = 0x80, high = 0xbf; // the allowed range of the first continuation
+                if (lead >= 0xc2 && lead <= 0xdf)
+                    continuations = 1;
+                else if (lead >= 0xe0 && lead <= 0xef)
+                {
+                    continuations = 2;
+                    low = lead == 0xe0 ? 0xa0 : 0x80;
+                    high = lead == 0xed ? 0x9f : 0xbf;
+                }
+                else if (lead >= 0xf0 && lead <= 0xf4)
+                {
+                    continuations = 3;
+                    low = lead == 0xf0 ? 0x90 : 0x80;
+                    high = lead == 0xf4 ? 0x8f : 0xbf;
+                }
+                else
+                    return false;
+
+                for (int i = 0; i < continuations; ++i, ++q)
+                {
+                    if (q >= reinterpret_cast<const unsigned char*> (end) || *q < (i == 0 ? low : 0x80) || *q > (i == 0 ? high : 0xbf))
+                        return false;
+                }
+            }
+            return true;
+        }
+
         // '<', a name, attributes, then '/>' or '>' (which opens a level).
         bool startTag (int& depth, int maxNesting)
         {

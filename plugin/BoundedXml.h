@@ -15,9 +15,9 @@ inline constexpr int kMaxNesting = 32;
 // A preset is a few kilobytes.
 inline constexpr juce::int64 kMaxFileBytes = 256 * 1024;
 
-// True when the text is plain XML (as the framework writes it: no document
-// type, nothing but attributes inside tags, only the predefined and numeric
-// entities) and no element sits deeper than maxNesting.
+// True when the text is plain XML in well-formed UTF-8 (as the framework
+// writes it: no document type, nothing but attributes inside tags, only the
+// predefined and numeric entities) and no element sits deeper than maxNesting.
 bool nestingWithin (const char* text, size_t numBytes, int maxNesting = kMaxNesting);
 
 // The parsed document, or nullptr when the text is not XML or nests too deep.

@@ -3,6 +3,7 @@
 #include "AudioLevels.h"
 #include "BoundedXml.h"
 #include "editor/CorvaneReverbAudioProcessorEditor.h"
+#include "presets/MemorySlots.h"
 
 #include <map>
 
@@ -176,15 +177,6 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
 
 namespace
 {
-// "memory", a slot digit, "_", then "used", "name" or a parameter ID.
-bool isMemoryProperty (const juce::String& name)
-{
-    if (! name.startsWith ("memory") || name.length() < 9 || ! juce::CharacterFunctions::isDigit (name[6]) || name[7] != '_')
-        return false;
-    const auto field = name.substring (8);
-    return field == "used" || field == "name" || parameterIndex (field.toStdString()) >= 0;
-}
-
 bool isFiniteNumber (const juce::var& value) { return std::isfinite ((double) value); }
 } // namespace
 
@@ -219,9 +211,12 @@ juce::ValueTree CorvaneReverbAudioProcessor::restorableState (const juce::ValueT
     {
         const auto name = incoming.getPropertyName (i);
         const auto& value = incoming.getProperty (name);
-        const bool isValue = ! name.toString().endsWith ("_used") && ! name.toString().endsWith ("_name");
-        if (isMemoryProperty (name.toString()) && (! isValue || isFiniteNumber (value)))
+        if (! memories::isMemoryProperty (name.toString()))
+            continue;
+        if (! memories::isValueProperty (name.toString()))
             restored.setProperty (name, value, nullptr);
+        else if (isFiniteNumber (value))
+            restored.setProperty (name, (double) value, nullptr);
     }
 
     for (const auto& current : valueTreeState.state)

@@ -33,6 +33,55 @@ inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<int> posit
                              0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, pressPosition.toFloat(), now, 1, false);
 }
 
+// Presses and releases the left button over the middle of a component that is
+// on the desktop, through its window as the windowing system delivers a click:
+// the same path as a user's click, mouse listeners and all.
+inline void clickOn (juce::Component& target)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    const auto inPeer = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys::leftButtonModifier,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 30);
+}
+
+} // namespace corvane_test
+
+// One step of the framework's message loop, as runDispatchLoopUntil takes it;
+// that call is only declared where modal loops are allowed, which the plug-in
+// does not allow.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace corvane_test
+{
+// Runs the message loop for a while, so asynchronous callbacks arrive.
+inline void pumpMessages (int milliseconds = 50)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// The first button below a component that shows the text, or null.
+inline juce::Button* findButton (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+        if (auto* found = findButton (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 // The pixel at (x, y) of an image.
 inline juce::Colour pixel (const juce::Image& image, int x, int y)
 {

@@ -1,3 +1,4 @@
+#include "DamagedXml.h"
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
 
@@ -453,6 +454,41 @@ TEST_F (PresetManagerTest, FilesThatCannotBeReadSafelyAreListedButNeverLoaded)
     EXPECT_EQ (manager.getPresets()[goodIndex].category, "Mine");
     EXPECT_TRUE (manager.loadPreset (goodIndex));
     EXPECT_EQ (rawValue (processor, "decay"), 12.0f);
+}
+
+// Seeded damage to a saved preset file: each damaged file loads or fails to
+// load, and never leaves a parameter non-finite or out of range.
+TEST_F (PresetManagerTest, FuzzedFilesLeaveEveryParameterFiniteAndInRange)
+{
+    constexpr unsigned seed = 20261216;
+    constexpr int numFiles = 600;
+    juce::StringArray ids;
+    for (const auto& spec : kParameters)
+        ids.add (juce::String (spec.id.data(), spec.id.size()));
+    Damage damage (seed, ids);
+
+    ASSERT_TRUE (manager.savePreset ("Base", "User").wasOk());
+    const auto base = userFolder.getChildFile ("Base.corvanepreset").loadFileAsString();
+    for (int i = 0; i < numFiles; ++i)
+    {
+        const auto text = damage.text (base, presetVocabulary);
+        juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        if (damage.below (2) == 0)
+            damage.bytes (bytes);
+        ASSERT_TRUE (userFolder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+    manager.rescan();
+
+    for (int i = 0; i < numFiles; ++i)
+    {
+        manager.loadPreset (indexOf ("Fuzz " + juce::String (i)));
+        for (const auto& spec : kParameters)
+        {
+            const float value = rawValue (processor, spec.id);
+            ASSERT_TRUE (std::isfinite (value) && value >= spec.minimum && value <= spec.maximum)
+                << spec.id << " is " << value << " after file " << i << " of seed " << seed;
+        }
+    }
 }
 
 TEST_F (PresetManagerTest, PresetsApplyToWhateverParametersTheProcessorHas)

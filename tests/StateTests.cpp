@@ -1,3 +1,4 @@
+#include "DamagedXml.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,39 @@ TEST (State, MalformedBlocksAreIgnored)
     CorvaneReverbAudioProcessor processor;
     restoreState (processor, wrapXml (validXml, 100000u));
     EXPECT_EQ (rawValue (processor, "decay"), 3.0f);
+}
+
+// Seeded damage to a saved state with a memory in it, restored case after
+// case into one processor (under the sanitizers too).
+TEST (State, FuzzedBlocksLeaveEveryParameterFiniteAndInRange)
+{
+    constexpr unsigned seed = 20261215;
+    constexpr int numCases = 2000;
+    juce::StringArray ids;
+    for (const auto& spec : kParameters)
+        ids.add (juce::String (spec.id.data(), spec.id.size()));
+    Damage damage (seed, ids);
+
+    CorvaneReverbAudioProcessor processor;
+    processor.getValueTreeState().state.setProperty ("memory1_decay", 3.0, nullptr);
+    processor.getValueTreeState().state.setProperty ("memory1_used", true, nullptr);
+    const auto base = stateText (processor);
+
+    for (int i = 0; i < numCases; ++i)
+    {
+        auto text = base;
+        for (int n = 1 + damage.below (2); --n >= 0;)
+            text = damage.text (text, stateVocabulary);
+        auto block = wrapXml (text);
+        if (damage.below (3) == 0)
+            damage.bytes (block);
+        restoreState (processor, block);
+
+        for (const auto& spec : kParameters)
+        {
+            const float value = rawValue (processor, juce::String (spec.id.data(), spec.id.size()));
+            ASSERT_TRUE (std::isfinite (value) && value >= spec.minimum && value <= spec.maximum)
+                << spec.id << " is " << value << " after case " << i << " of seed " << seed;
+        }
+    }
 }

@@ -267,6 +267,48 @@ TEST_P (HostedPlugin, RestoresSavedStateIntoAFreshInstance)
     EXPECT_EQ (saveState (*fresh), saved) << "saving the restored instance gave other bytes";
 }
 
+// The panel keeps its ten memories as properties of the saved state; a host
+// project must carry them into a new instance and out again unchanged.
+TEST_P (HostedPlugin, MemoriesSurviveSaveAndRestore)
+{
+    plugin->prepareToPlay (48000.0, 64);
+    processSilence (*plugin);
+    const auto hostState = saveState (*plugin);
+    auto own = StateBlock::from (pluginStateInside (GetParam(), hostState));
+    ASSERT_TRUE (own.xml.contains ("<PARAMETERS>")) << own.xml;
+
+    // Two memories as the panel writes them: 33 values, "used" and a name each.
+    juce::String memories;
+    for (const int slot : { 2, 7 })
+    {
+        const auto prefix = " memory" + juce::String (slot) + "_";
+        for (const auto& e : expectedParameters())
+            memories << prefix << e.id << "=\"" << juce::String (e.valueAt (slot / 10.0f)) << "\"";
+        memories << prefix << "used=\"1\"" << prefix << "name=\"Slot " << slot << " &amp; more\"";
+    }
+    own.xml = own.xml.replace ("<PARAMETERS>", "<PARAMETERS" + memories + ">");
+    restoreState (*plugin, hostStateCarrying (GetParam(), hostState, own.bytes()));
+    processSilence (*plugin);
+
+    // Saved by this instance, restored into a fresh one, saved again.
+    auto fresh = loadPlugin (GetParam());
+    ASSERT_NE (fresh, nullptr);
+    fresh->prepareToPlay (48000.0, 64);
+    restoreState (*fresh, saveState (*plugin));
+    processSilence (*fresh);
+    const auto xml = juce::parseXML (StateBlock::from (pluginStateInside (GetParam(), saveState (*fresh))).xml);
+    ASSERT_NE (xml, nullptr);
+
+    for (const int slot : { 2, 7 })
+    {
+        const auto prefix = "memory" + juce::String (slot) + "_";
+        EXPECT_TRUE (xml->getBoolAttribute (prefix + "used")) << slot;
+        EXPECT_EQ (xml->getStringAttribute (prefix + "name"), "Slot " + juce::String (slot) + " & more");
+        for (const auto& e : expectedParameters())
+            EXPECT_FLOAT_EQ ((float) xml->getDoubleAttribute (prefix + e.id, -999.0), e.valueAt (slot / 10.0f)) << prefix << e.id;
+    }
+}
+
 TEST_P (HostedPlugin, IgnoresStateBlocksItCannotRead)
 {
     plugin->prepareToPlay (48000.0, 64);

@@ -249,6 +249,29 @@ juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hos
     return result;
 }
 
+StateBlock StateBlock::from (const juce::MemoryBlock& own)
+{
+    StateBlock block;
+    if (own.getSize() < 9)
+        return block;
+    const auto* bytes = static_cast<const char*> (own.getData());
+    const auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), own.getSize() - 9);
+    block.xml = juce::String::fromUTF8 (bytes + 8, (int) length);
+    block.trailer.append (bytes + 8 + length + 1, own.getSize() - 8 - length - 1);
+    return block;
+}
+
+juce::MemoryBlock StateBlock::bytes() const
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xml.getNumBytesAsUTF8());
+    out << xml;
+    out.writeByte (0);
+    out << trailer;
+    return out.getMemoryBlock();
+}
+
 //==============================================================================
 RenderStats measure (const juce::AudioBuffer<float>& audio, int tailStart)
 {

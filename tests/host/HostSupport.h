@@ -79,6 +79,17 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format 
 juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState);
 juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState);
 
+// The plug-in's own block split open: the framework's XML wrapping and, from
+// the VST3 wrapper, a trailer with the wrapper's private data.
+struct StateBlock
+{
+    juce::String xml;
+    juce::MemoryBlock trailer;
+
+    static StateBlock from (const juce::MemoryBlock& own);
+    juce::MemoryBlock bytes() const;
+};
+
 // Runs a whole buffer through the instance in blocks of the given sizes (the
 // list repeats) and checks what comes out.
 struct RenderStats

@@ -4,6 +4,7 @@
 // leave a parameter that is not a finite number in its range.
 
 #include "HostSupport.h"
+#include "tests/DamagedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,17 @@
 #include <sys/stat.h>
 
 using namespace corvane::host;
+using corvane::test::Damage, corvane::test::repeated, corvane::test::presetVocabulary, corvane::test::stateVocabulary;
 
 namespace
 {
+// Sanitizer builds run the first fifth of each fuzz, from the same seeds.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int fuzzShare = 5;
+#else
+constexpr int fuzzShare = 1;
+#endif
+
 std::string formatLabel (const testing::TestParamInfo<Format>& info) { return formatName (info.param); }
 
 void setRawValues (juce::AudioPluginInstance& plugin, Format format, std::initializer_list<std::pair<const char*, float>> values)
@@ -52,6 +61,14 @@ testing::AssertionResult playsNoise (juce::AudioPluginInstance& plugin, double r
     return testing::AssertionSuccess();
 }
 
+juce::StringArray parameterIds()
+{
+    juce::StringArray ids;
+    for (const auto& parameter : expectedParameters())
+        ids.add (parameter.id);
+    return ids;
+}
+
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int c = 0; c < a.getNumChannels(); ++c)
@@ -59,45 +76,6 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
             return false;
     return true;
 }
-
-juce::String repeated (const char* text, int times)
-{
-    juce::String result;
-    result.preallocateBytes ((size_t) times * std::strlen (text) + 1);
-    for (int i = 0; i < times; ++i)
-        result << text;
-    return result;
-}
-
-//==============================================================================
-// The plug-in's own block: the framework's XML wrapping and, from the VST3
-// wrapper, a trailer with the wrapper's private data.
-struct StateBlock
-{
-    juce::String xml;
-    juce::MemoryBlock trailer;
-
-    static StateBlock from (const juce::MemoryBlock& own)
-    {
-        const auto* bytes = static_cast<const char*> (own.getData());
-        const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-        StateBlock block;
-        block.xml = juce::String::fromUTF8 (bytes + 8, (int) length);
-        block.trailer.append (bytes + 8 + length + 1, own.getSize() - 8 - length - 1);
-        return block;
-    }
-
-    juce::MemoryBlock bytes() const
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) xml.getNumBytesAsUTF8());
-        out << xml;
-        out.writeByte (0);
-        out << trailer;
-        return out.getMemoryBlock();
-    }
-};
 
 // The VST3 wrapper's trailer: a zero word, its private data, the data's size, its marker.
 juce::MemoryBlock vst3Trailer (const juce::MemoryBlock& privateData, juce::uint64 sizeField)
@@ -109,93 +87,6 @@ juce::MemoryBlock vst3Trailer (const juce::MemoryBlock& privateData, juce::uint6
     out << "JUCEPrivateData";
     return out.getMemoryBlock();
 }
-
-//==============================================================================
-// The names a damaged document uses: a state tree's, or a preset file's.
-struct Vocabulary
-{
-    const char* root;
-    const char* entry;
-    const char* value;
-};
-const Vocabulary stateVocabulary { "PARAMETERS", "PARAM", "value" };
-const Vocabulary presetVocabulary { "CorvanePreset", "P", "v" };
-
-// Seeded damage to XML text and bytes, for the fuzz cases.
-class Damage
-{
-public:
-    explicit Damage (unsigned seed) : random (seed) {}
-
-    int below (int n) { return n <= 0 ? 0 : (int) (random() % (unsigned) n); }
-
-    juce::String text (juce::String xml, const Vocabulary& names)
-    {
-        const juce::String root = juce::String ("<") + names.root, entry = juce::String ("<") + names.entry + " id=\"",
-                           value = juce::String (names.value) + "=\"";
-        static const char* const badValues[] { "nan", "inf", "-inf", "NaN", "1e40", "-1e300", "", "abc", "0x10", "1e-50" };
-        const auto& ids = expectedParameters();
-        const auto badValue = juce::String (badValues[below ((int) std::size (badValues))]);
-
-        switch (below (5))
-        {
-            case 0: // a duplicate entry with a bad value, anywhere after the root
-            {
-                return xml.replaceSection (insertionPoint (xml, root), 0, entry + ids[(size_t) below ((int) ids.size())].id
-                                                                              + "\" " + value + badValue + "\"/>");
-            }
-            case 1: // a value replaced
-            {
-                const int at = xml.indexOf (below (xml.length()), value);
-                if (at < 0)
-                    return xml;
-                const int start = at + value.length(), end = xml.indexOfChar (start, '"');
-                return xml.replaceSection (start, end - start, badValue);
-            }
-            case 2: // deep nesting
-                return xml.replaceSection (insertionPoint (xml, root), 0, repeated (below (2) == 0 ? "<a>" : "<P>", 1 + below (40000)));
-            case 3: // another element with a parameter's id
-                return xml.replaceSection (insertionPoint (xml, root), 0, "<X id=\"" + juce::String (ids[(size_t) below ((int) ids.size())].id)
-                                                                              + "\" " + value + badValue + "\"/>");
-            default: // a memory property with a bad value
-                return xml.replace (root, root + " memory" + juce::String (below (12)) + "_"
-                                              + ids[(size_t) below ((int) ids.size())].id + "=\"" + badValue + "\"");
-        }
-    }
-
-    void bytes (juce::MemoryBlock& block)
-    {
-        auto* data = static_cast<char*> (block.getData());
-        const int size = (int) block.getSize();
-        switch (below (3))
-        {
-            case 0: // flipped bytes
-                for (int n = 1 + below (8); --n >= 0 && size > 0;)
-                    data[below (size)] = (char) random();
-                break;
-            case 1: // cut short
-                block.setSize ((size_t) below (size));
-                break;
-            default: // a stretch copied elsewhere
-            {
-                const int from = below (size), length = below (std::min (64, size - from + 1));
-                const juce::MemoryBlock stretch (data + from, (size_t) length);
-                block.insert (stretch.getData(), stretch.getSize(), (size_t) below (size + 1));
-                break;
-            }
-        }
-    }
-
-private:
-    int insertionPoint (const juce::String& xml, const juce::String& root)
-    {
-        const int at = xml.indexOf (root);
-        const int from = at >= 0 ? xml.indexOfChar (at, '>') + 1 : 0;
-        return from + below (xml.length() - from + 1);
-    }
-
-    std::mt19937 random;
-};
 
 //==============================================================================
 // A host may run the plug-in at any rate from 1 kHz to several MHz: Steinberg's
@@ -354,8 +245,8 @@ TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
 TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
 {
     constexpr unsigned seed = 20261213;
-    constexpr int numCases = 1500;
-    Damage damage (seed + static_cast<unsigned> (GetParam()));
+    constexpr int numCases = 1500 / fuzzShare;
+    Damage damage (seed + static_cast<unsigned> (GetParam()), parameterIds());
     auto base = own;
     base.xml = base.xml.replace ("<PARAMETERS>", "<PARAMETERS memory1_decay=\"3.0\" memory1_used=\"1\" memory1_name=\"Fuzz\">");
 
@@ -428,8 +319,8 @@ TEST_P (HostedPresetFolder, DamagedFilesDoNotStopTheLoad)
 TEST_P (HostedPresetFolder, FuzzedFilesDoNotStopTheLoad)
 {
     constexpr unsigned seed = 20261214;
-    constexpr int rounds = 3, filesPerRound = 300;
-    Damage damage (seed + static_cast<unsigned> (GetParam()));
+    constexpr int rounds = 3, filesPerRound = 300 / fuzzShare;
+    Damage damage (seed + static_cast<unsigned> (GetParam()), parameterIds());
 
     juce::String preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<CorvanePreset category=\"User\">\r\n";
     for (const auto& parameter : expectedParameters())

@@ -1,0 +1,48 @@
+#include "CorvaneReverbAudioProcessorEditor.h"
+
+#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "presets/MemorySlots.h"
+
+// WRITE and READ arm an action; one digit on the keypad picks the memory and
+// ENTER runs it (enterPressed).
+void CorvaneReverbAudioProcessorEditor::armMemoryAction (const juce::String& action)
+{
+    memoryAction = action;
+    entryText.clear();
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::writeMemory (int slot, const juce::String& name)
+{
+    corvane::memories::write (processor.getValueTreeState(), slot, name);
+}
+
+void CorvaneReverbAudioProcessorEditor::readMemory (int slot)
+{
+    for (const auto& [id, value] : corvane::memories::storedValues (processor.getValueTreeState(), slot))
+        setParameterValue (id, value);
+}
+
+juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot)
+{
+    return corvane::memories::name (processor.getValueTreeState(), slot);
+}
+
+// Asynchronous, so ENTER returns at once; the window deletes itself when
+// dismissed. The callback holds only a weak reference to the editor: a host
+// may close the editor while the window is still open, and then nothing is written.
+void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
+{
+    auto* window = new juce::AlertWindow ("Name memory slot", "Give this Corvane memory a name.",
+                                          juce::MessageBoxIconType::QuestionIcon, nullptr);
+    window->addTextEditor ("name", corvane::memories::proposedName (processor.getValueTreeState(), slot), "Name", false);
+    window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<CorvaneReverbAudioProcessorEditor> editor (this);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([editor, window, slot] (int result)
+    {
+        if (result == 1 && editor != nullptr)
+            editor->writeMemory (slot, window->getTextEditorContents ("name"));
+    }), true);
+}

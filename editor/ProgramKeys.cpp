@@ -1,0 +1,101 @@
+#include "CorvaneReverbAudioProcessorEditor.h"
+
+#include "PanelPrograms.h"
+#include "ParameterPages.h"
+#include "plugin/CorvaneReverbAudioProcessor.h"
+
+// Every key below writes through setParameterValue: one change gesture per
+// parameter, so a host records each press as automation it can undo.
+
+void CorvaneReverbAudioProcessorEditor::wireProgramKeys()
+{
+    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    for (size_t group = 0; group < corvane::kFilterKeyGroups.size(); ++group)
+    {
+        const auto& keys = corvane::kFilterKeyGroups[group];
+        for (size_t k = 0; k < 4; ++k)
+            (*filterRows[group])[k].onClick = [this, &keys, k] { setParameterValue (keys.paramId, keys.values[k]); };
+    }
+
+    for (int k = 0; k < 4; ++k)
+    {
+        reverbKeys[(size_t) k].onClick = [this, k] { applyReverbProgram (k); };
+        echoKeys[(size_t) k].onClick = [this, k] { applyEchoProgram (k); };
+    }
+
+    prevKey.onClick = [this] { stepPreset (-1); };
+    nextKey.onClick = [this] { stepPreset (1); };
+    saveKey.onClick = [this] { savePresetFromPanel(); };
+    buzzerKey.onClick = [this] { switchBuzzer(); };
+    writeKey.onClick = [this] { armMemoryAction ("write"); };
+    readKey.onClick = [this] { armMemoryAction ("read"); };
+}
+
+void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
+{
+    const auto column = (size_t) juce::jlimit (0, 3, program);
+    setParameterValue ("preset", (float) column);
+    setParameterValue ("effectMode", 0.0f);
+    refreshPanel();
+
+    for (const auto& [id, value] : corvane::kReverbProgramCommon)
+        setParameterValue (id, value);
+
+    for (const auto& row : corvane::kReverbProgramColumns)
+        if (const auto value = row.values[column])
+            setParameterValue (row.id, *value);
+
+    refreshIndicators();
+}
+
+void CorvaneReverbAudioProcessorEditor::selectEffectMode (int mode)
+{
+    const auto row = (size_t) juce::jlimit (1, 4, mode) - 1;
+    setParameterValue ("effectMode", (float) row + 1.0f);
+    for (size_t i = 0; i < corvane::kEffectModeIds.size(); ++i)
+        setParameterValue (corvane::kEffectModeIds[i], corvane::kEffectModeValues[row][i]);
+}
+
+void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
+{
+    const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, 3, program)];
+    selectEffectMode (echo.effectMode);
+    for (size_t i = 0; i < corvane::kEchoProgramIds.size(); ++i)
+        setParameterValue (corvane::kEchoProgramIds[i], echo.values[i]);
+
+    const auto* t1 = corvane::findPage ("t1");
+    selectPage (t1->paramId, t1->step);
+}
+
+void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)
+{
+    auto& manager = processor.getPresetManager();
+    if (! manager.step (delta, corvane::PresetManager::allCategories))
+        return;
+
+    presetNameField.setText (manager.getCurrentPresetName(), juce::dontSendNotification);
+    const auto& presets = manager.getPresets();
+    const int index = manager.getCurrentIndex();
+    statusText = index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase()
+                                                   : juce::String();
+    refreshPanel();
+    repaint();
+}
+
+void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
+{
+    const auto result = processor.getPresetManager().savePreset (presetNameField.getText(), "User");
+    statusText = result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase();
+    repaint();
+}
+
+// The key toggles itself; the processor clicks at once when it turns on and
+// then repeats the click until it turns off.
+void CorvaneReverbAudioProcessorEditor::switchBuzzer()
+{
+    const bool on = buzzerKey.getToggleState();
+    processor.buzzerOn.store (on);
+    if (on)
+        processor.buzzerTrigger.store (true);
+    refreshIndicators();
+}

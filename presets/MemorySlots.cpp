@@ -1,0 +1,99 @@
+#include "MemorySlots.h"
+
+#include <cmath>
+#include <limits>
+
+namespace corvane::memories
+{
+namespace
+{
+    juce::String prefix (int slot) { return "memory" + juce::String (slot) + "_"; }
+
+    juce::String toString (std::string_view text) { return juce::String (text.data(), text.size()); }
+
+    bool isParameterId (const juce::String& text)
+    {
+        for (const auto id : kParameterIds)
+            if (text == toString (id))
+                return true;
+        return false;
+    }
+
+    // "memory" and one digit, then "_" and what follows, or nothing.
+    juce::String fieldOf (const juce::String& propertyName)
+    {
+        if (propertyName.length() < 9 || ! propertyName.startsWith ("memory")
+            || ! juce::CharacterFunctions::isDigit (propertyName[6]) || propertyName[7] != '_')
+            return {};
+        return propertyName.substring (8);
+    }
+} // namespace
+
+juce::Identifier valueProperty (int slot, const juce::String& parameterId) { return prefix (slot) + parameterId; }
+juce::Identifier usedProperty (int slot) { return prefix (slot) + "used"; }
+juce::Identifier nameProperty (int slot) { return prefix (slot) + "name"; }
+
+bool isMemoryProperty (const juce::String& propertyName)
+{
+    const auto field = fieldOf (propertyName);
+    return field == "used" || field == "name" || isParameterId (field);
+}
+
+bool isValueProperty (const juce::String& propertyName) { return isParameterId (fieldOf (propertyName)); }
+
+bool isUsed (juce::AudioProcessorValueTreeState& state, int slot)
+{
+    return (bool) state.copyState().getProperty (usedProperty (slot), false);
+}
+
+juce::String name (juce::AudioProcessorValueTreeState& state, int slot)
+{
+    const auto tree = state.copyState();
+    if (! (bool) tree.getProperty (usedProperty (slot), false))
+        return "EMPTY " + juce::String (slot);
+    return tree.getProperty (nameProperty (slot), "Memory " + juce::String (slot)).toString();
+}
+
+juce::String proposedName (juce::AudioProcessorValueTreeState& state, int slot)
+{
+    const auto current = name (state, slot);
+    return current.startsWith ("EMPTY") ? "Memory " + juce::String (slot) : current;
+}
+
+void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::String& slotName)
+{
+    auto tree = state.copyState();
+
+    for (const auto id : kParameterIds)
+        if (const auto* raw = state.getRawParameterValue (toString (id)))
+            tree.setProperty (valueProperty (slot, toString (id)), (double) raw->load(), nullptr);
+
+    tree.setProperty (usedProperty (slot), true, nullptr);
+    const auto trimmed = slotName.trim();
+    tree.setProperty (nameProperty (slot), trimmed.isNotEmpty() ? trimmed : "Memory " + juce::String (slot), nullptr);
+
+    // The copy carries the current parameter values, so no parameter moves.
+    state.replaceState (tree);
+}
+
+std::vector<std::pair<juce::String, float>> storedValues (juce::AudioProcessorValueTreeState& state, int slot)
+{
+    const auto tree = state.copyState();
+    std::vector<std::pair<juce::String, float>> values;
+    if (! (bool) tree.getProperty (usedProperty (slot), false))
+        return values;
+
+    constexpr double largest = std::numeric_limits<float>::max();
+    for (const auto id : kParameterIds)
+    {
+        const auto* stored = tree.getPropertyPointer (valueProperty (slot, toString (id)));
+        if (stored == nullptr || state.getParameter (toString (id)) == nullptr)
+            continue;
+
+        const double value = (double) *stored;
+        if (std::isfinite (value))
+            values.emplace_back (toString (id), (float) juce::jlimit (-largest, largest, value));
+    }
+    return values;
+}
+} // namespace corvane::memories

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The panel's ten program memories. They live as properties on the root of
+// the parameter-state tree, so the host saves and restores them with the
+// plug-in: "memory3_decay" holds a value, "memory3_used" marks a written
+// slot, "memory3_name" its name. Every access works on a copy of the tree.
+namespace corvane::memories
+{
+inline constexpr int kNumSlots = 10;
+
+// What a memory holds, in the order a read writes the values back.
+inline constexpr std::array<std::string_view, 33> kParameterIds {
+    "character", "decay", "modDepth", "mix", "delayMix", "delaySync", "detune", "dryWet", "earlyDelay",
+    "earlyLevel", "effectMode", "highCut", "inputLink", "k1", "k2", "lfoRate", "lowCut", "lowTilt",
+    "outputGain", "pingPong", "predelay", "preset", "reverbTail", "routing", "rtHigh", "rtLow", "size",
+    "subDelay", "subLevel", "t1", "t2", "vintageConv", "width",
+};
+
+juce::Identifier valueProperty (int slot, const juce::String& parameterId);
+juce::Identifier usedProperty (int slot);
+juce::Identifier nameProperty (int slot);
+
+// A property name that a write makes: a slot digit and a value, "used" or "name".
+bool isMemoryProperty (const juce::String& propertyName);
+// Whether the property holds one of a memory's parameter values.
+bool isValueProperty (const juce::String& propertyName);
+
+bool isUsed (juce::AudioProcessorValueTreeState& state, int slot);
+
+// The name of a used slot ("Memory 4" if it has none), or "EMPTY 4".
+juce::String name (juce::AudioProcessorValueTreeState& state, int slot);
+
+// The name the naming dialog proposes: the slot's own, or "Memory 4" for an empty one.
+juce::String proposedName (juce::AudioProcessorValueTreeState& state, int slot);
+
+// Stores every parameter's current value and the name, trimmed ("Memory 4" when blank).
+void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::String& name);
+
+// A used slot's values in read order; values that are not finite numbers
+// (a damaged project) and IDs that name no parameter are left out.
+std::vector<std::pair<juce::String, float>> storedValues (juce::AudioProcessorValueTreeState& state, int slot);
+} // namespace corvane::memories

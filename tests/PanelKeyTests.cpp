@@ -1,0 +1,245 @@
+// The panel's program, filter, preset and BUZZER keys, clicked through the
+// editor's window as a user clicks them.
+
+#include "EditorTestSupport.h"
+#include "PanelTestSupport.h"
+#include "PresetTestSupport.h"
+#include "ProcessorTestSupport.h"
+#include "editor/PanelPrograms.h"
+
+#include <gtest/gtest.h>
+
+using corvane_test::clickOn;
+
+namespace
+{
+// An editor in a window on the (virtual) desktop, so clicks go through its peer.
+struct WindowRig : EditorRig
+{
+    WindowRig()
+    {
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+    }
+
+    // The parameter IDs the host was told of, in order, each in a gesture of its own.
+    std::vector<juce::String> writes() const
+    {
+        using Kind = corvane::test::HostEventRecorder::Kind;
+        std::vector<juce::String> ids;
+        const auto& events = recorder.events;
+        for (size_t i = 0; i < events.size(); i += 3)
+        {
+            const bool gesture = i + 2 < events.size() && events[i].kind == Kind::begin && events[i + 1].kind == Kind::change
+                                 && events[i + 2].kind == Kind::end && events[i].parameterIndex == events[i + 2].parameterIndex;
+            EXPECT_TRUE (gesture) << "event " << i;
+            if (! gesture)
+                break;
+            ids.push_back (corvane::kParameters[(size_t) events[i].parameterIndex].id.data());
+        }
+        return ids;
+    }
+
+    corvane::test::HostEventRecorder recorder { processor };
+};
+
+// HOME for the lifetime of a test, so the preset manager writes into a scratch folder.
+struct ScopedHome
+{
+    explicit ScopedHome (const juce::File& folder) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
+    juce::String previous;
+};
+
+std::vector<juce::String> idsOf (std::initializer_list<const char*> ids) { return { ids.begin(), ids.end() }; }
+} // namespace
+
+TEST (PanelKeys, FilterKeysWriteTheirValuesAndLightAlone)
+{
+    WindowRig rig;
+    std::array<corvane_panel::PanelKey, 4>* groups[] { &A::lowCutKeys (*rig.editor), &A::highCutKeys (*rig.editor),
+                                                        &A::rtLowKeys (*rig.editor), &A::rtHighKeys (*rig.editor) };
+
+    for (size_t g = 0; g < 4; ++g)
+    {
+        const auto& group = corvane::kFilterKeyGroups[g];
+        for (size_t k = 0; k < 4; ++k)
+        {
+            SCOPED_TRACE (juce::String (group.paramId) + " " + group.legends[k]);
+            clickOn ((*groups[g])[k]);
+            EXPECT_FLOAT_EQ (rig.raw (group.paramId), group.values[k]);
+            for (size_t other = 0; other < 4; ++other)
+                EXPECT_EQ ((*groups[g])[other].isLit(), other == k) << other;
+        }
+    }
+    EXPECT_EQ (rig.writes().size(), 16u);
+}
+
+TEST (PanelKeys, ReverbBFromTheDefaults)
+{
+    WindowRig rig;
+    rig.clickPage ("size");
+    rig.recorder.events.clear();
+    clickOn (A::reverbKeys (*rig.editor)[1]);
+
+    EXPECT_EQ (rig.writes(), idsOf ({ "preset", "effectMode", "reverbTail", "mix", "k1", "k2", "t1", "t2", "lowTilt", "detune",
+                                      "decay", "predelay", "earlyLevel", "subLevel", "earlyDelay", "subDelay", "lowCut",
+                                      "highCut", "rtLow", "rtHigh", "width", "lfoRate", "inputLink", "outputGain" }));
+    EXPECT_EQ (rig.raw ("preset"), 1.0f);
+    EXPECT_EQ (rig.raw ("effectMode"), 0.0f);
+    EXPECT_EQ (rig.raw ("decay"), 14.0f);
+    EXPECT_EQ (rig.raw ("highCut"), 8600.0f);
+    EXPECT_FLOAT_EQ (rig.raw ("rtHigh"), 0.33f);
+    EXPECT_EQ (rig.displayTexts()[0], "1.7");
+    EXPECT_EQ (A::selectedPage (*rig.editor), "size");
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (A::reverbKeys (*rig.editor)[k].isLit(), k == 1) << k;
+        EXPECT_FALSE (A::echoKeys (*rig.editor)[k].isLit()) << k;
+        EXPECT_FALSE (A::highCutKeys (*rig.editor)[k].isLit()) << k;
+        EXPECT_EQ (A::rtHighKeys (*rig.editor)[k].isLit(), k == 1) << k;
+    }
+    EXPECT_TRUE (rig.pageKey ("k1").isDimmed());
+    EXPECT_TRUE (rig.pageKey ("k2").isDimmed());
+}
+
+TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        std::vector<std::pair<const char*, float>> values;
+        const char* delayDisplay;
+        std::vector<const char*> dimmed;
+    };
+    const Case cases[] {
+        { "ECHO 2", 1, { { "effectMode", 2 }, { "mix", 30 }, { "t1", 60 }, { "t2", 90 }, { "k1", 0.45f }, { "k2", 0.3f }, { "reverbTail", 0 } },
+          "060", {} },
+        { "DELAY 1", 2, { { "effectMode", 3 }, { "t1", 480 }, { "k1", 0.4f }, { "highCut", 10000 }, { "earlyLevel", 0 } },
+          "480", { "k1", "k2", "t2" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WindowRig rig;
+        clickOn (A::echoKeys (*rig.editor)[(size_t) c.key]);
+
+        // The mode's values first, then the key's: the host sees both writes.
+        EXPECT_EQ (rig.writes(), idsOf ({ "effectMode", "reverbTail", "mix", "t1", "t2", "k1", "k2", "mix", "t1", "t2", "k1", "k2",
+                                          "lowCut", "highCut", "earlyLevel", "subLevel" }));
+        for (const auto& [id, value] : c.values)
+            EXPECT_FLOAT_EQ (rig.raw (id), value) << id;
+        EXPECT_EQ (A::selectedPage (*rig.editor), "t1");
+        EXPECT_EQ (rig.displayTexts()[2], c.delayDisplay);
+        for (const auto& page : corvane::parameterPages)
+        {
+            if (juce::String (page.paramId).isEmpty())
+                continue;
+            const bool dimmed = std::find_if (c.dimmed.begin(), c.dimmed.end(), [&] (auto id) { return juce::String (id) == page.paramId; })
+                                != c.dimmed.end();
+            EXPECT_EQ (rig.pageKey (page.paramId).isDimmed(), dimmed) << page.paramId;
+        }
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ (A::echoKeys (*rig.editor)[k].isLit(), (int) k == c.key) << k;
+    }
+}
+
+TEST (PanelKeys, PresetKeysStepAndSave)
+{
+    corvane::test::ScratchFolder home;
+    const ScopedHome scopedHome (home.get());
+    WindowRig rig;
+
+    clickOn (A::nextKey (*rig.editor));
+    EXPECT_EQ (A::presetNameField (*rig.editor).getText(), "Kit Room");
+    EXPECT_EQ (A::statusText (*rig.editor), rig.processor.getPresetManager().getPresets()[0].category.toUpperCase());
+    EXPECT_EQ (rig.processor.getPresetManager().getCurrentIndex(), 0);
+
+    clickOn (A::prevKey (*rig.editor));
+    EXPECT_EQ (A::presetNameField (*rig.editor).getText(), "Long Tail");
+
+    A::presetNameField (*rig.editor).setText ("");
+    clickOn (A::saveKey (*rig.editor));
+    EXPECT_EQ (A::statusText (*rig.editor), "A PRESET NEEDS A NAME.");
+
+    A::presetNameField (*rig.editor).setText ("My Vocal");
+    clickOn (A::saveKey (*rig.editor));
+    EXPECT_EQ (A::statusText (*rig.editor), "SAVED");
+    EXPECT_TRUE (home.get().getChildFile (".config/BRENMOOR/Corvane/Presets/My Vocal.corvanepreset").existsAsFile());
+}
+
+TEST (PanelKeys, BuzzerClicksAtOnceThenRepeatsUntilSwitchedOff)
+{
+    WindowRig rig;
+    constexpr int blockSize = 512;
+    corvane::test::prepare (rig.processor, 48000.0, blockSize);
+    rig.setRaw ("dryWet", 0.0f); // the dry path alone: the click and nothing else
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    auto clickingBlocks = [&] (int blocks) {
+        std::vector<int> clicks;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            rig.processor.processBlock (buffer, midi);
+            if (buffer.getMagnitude (0, 0, blockSize) > 0.5f)
+                clicks.push_back (b);
+        }
+        return clicks;
+    };
+
+    EXPECT_TRUE (clickingBlocks (4).empty());
+    clickOn (A::buzzerKey (*rig.editor));
+    EXPECT_TRUE (rig.processor.buzzerOn.load());
+    EXPECT_TRUE (A::buzzerKey (*rig.editor).isLit());
+
+    // At once, then in the first block that starts 0.75 s (36000 samples) later.
+    EXPECT_EQ (clickingBlocks (150), (std::vector<int> { 0, 71, 142 }));
+
+    clickOn (A::buzzerKey (*rig.editor));
+    EXPECT_FALSE (rig.processor.buzzerOn.load());
+    EXPECT_FALSE (A::buzzerKey (*rig.editor).isLit());
+    EXPECT_TRUE (clickingBlocks (150).empty());
+}
+
+// Found by trying the panel as a user: the typed entry field stayed open over
+// its display while the keys went on changing other parameters, and then
+// committed to the wrong one; and focus went on to the preset name field.
+TEST (PanelKeys, TypedEntryClosesOnAPressElsewhereAndGivesFocusBack)
+{
+    WindowRig rig;
+    auto& field = A::valueEntryField (*rig.editor);
+
+    rig.editor->beginValueEntry ("outputGain", 0.01f);
+    ASSERT_TRUE (field.isVisible());
+    field.setText ("2");
+    clickOn (rig.pageKey ("size"));
+    EXPECT_FALSE (field.isVisible());
+    clickOn (A::digitKeys (*rig.editor)[1]);
+    clickOn (A::enterKey (*rig.editor));
+    EXPECT_EQ (rig.raw ("size"), 1.0f);
+    EXPECT_FLOAT_EQ (rig.raw ("outputGain"), 1.2f);
+
+    // Return commits, and focus goes back to the editor, not to the name field.
+    rig.editor->beginValueEntry ("outputGain", 0.01f);
+    field.setText ("2");
+    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    corvane_test::pumpMessages(); // the field hands Return on asynchronously
+    EXPECT_FLOAT_EQ (rig.raw ("outputGain"), 2.0f);
+    EXPECT_FALSE (field.isVisible());
+    EXPECT_FALSE (A::presetNameField (*rig.editor).hasKeyboardFocus (true));
+
+    // The name field takes focus when clicked, and gives it back on Return.
+    clickOn (A::presetNameField (*rig.editor));
+    EXPECT_TRUE (A::presetNameField (*rig.editor).hasKeyboardFocus (true));
+    A::presetNameField (*rig.editor).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    corvane_test::pumpMessages();
+    EXPECT_FALSE (A::presetNameField (*rig.editor).hasKeyboardFocus (true));
+}
