@@ -36,6 +36,8 @@ void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
     auto* window = new juce::AlertWindow ("Name memory slot", "Give this Corvane memory a name.",
                                           juce::MessageBoxIconType::QuestionIcon, nullptr);
     window->addTextEditor ("name", corvane::memories::proposedName (processor.getValueTreeState(), slot), "Name", false);
+    // Selected, so that typing replaces the proposed name.
+    window->getTextEditor ("name")->selectAll();
     window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

@@ -22,12 +22,13 @@ namespace
     class PlainXmlScanner
     {
     public:
-        PlainXmlScanner (const char* text, size_t size)
-            : p (text), end (static_cast<const char*> (std::memchr (text, 0, size)))
+        PlainXmlScanner (const char* text, size_t size) : p (text), end (text)
         {
+            if (text == nullptr)
+                return;
             // The parser reads the text as a C string.
-            if (end == nullptr)
-                end = text + size;
+            const auto* nul = static_cast<const char*> (std::memchr (text, 0, size));
+            end = nul != nullptr ? nul : text + size;
         }
 
         bool nestingWithin (int maxNesting)
