@@ -84,7 +84,10 @@ void HostEnvironment::shutdown() { environmentHolder().reset(); }
 
 HostEnvironment::HostEnvironment()
 {
-    fakeHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-host-home", "");
+    // One home per test process: CTest runs several at once, and a name merely
+    // free at the time of asking could be taken by two of them.
+    fakeHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("corvane-host-home-" + juce::Uuid().toString());
     const auto lv2Folder = fakeHome.getChildFile (".lv2");
     lv2Folder.createDirectory();
     juce::File (CORVANE_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Corvane.lv2"), true);
