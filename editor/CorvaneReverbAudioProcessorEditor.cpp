@@ -4,12 +4,16 @@
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
+#include "views/CurveViews.h"
+#include "views/PresetBrowser.h"
 
 using namespace corvane_panel;
 
 CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneReverbAudioProcessor& owner)
     : AudioProcessorEditor (owner),
-      processor (owner)
+      processor (owner),
+      inMeter (owner.inputLevelDb, "IN"),
+      outMeter (owner.outputLevelDb, "OUT")
 {
     corvane::retainFontLookup();
     setLookAndFeel (&lookAndFeel);
@@ -34,6 +38,8 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
 
     for (auto& lamp : headroomLamps)
         canvas.addAndMakeVisible (lamp);
+    canvas.addAndMakeVisible (inMeter);
+    canvas.addAndMakeVisible (outMeter);
 
     valueEntryField.setVisible (false);
     valueEntryField.setJustification (juce::Justification::centred);
@@ -278,6 +284,8 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
     }
 
     buzzerKey.setBounds (1200, 32, 112, 32);
+    inMeter.setBounds (168, 32, 110, 16);
+    outMeter.setBounds (288, 32, 110, 16);
     presetNameField.setBounds (744, 120, 216, 48);
     prevKey.setBounds (1056, 120, 72, 48);
     nextKey.setBounds (1136, 120, 72, 48);
@@ -326,6 +334,7 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
 void CorvaneReverbAudioProcessorEditor::timerCallback()
 {
     refreshPanel();
+    updateHeadroomLamps();
     dnaLabel.setText ("CIRCUIT DNA 7F2C91A0", juce::dontSendNotification);
 }
 
@@ -360,6 +369,42 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
     overlay->toFront (false);
     key.setLit (true);
     key.repaint();
+}
+
+std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createPresetBrowser()
+{
+    auto browser = std::make_unique<corvane::PresetBrowser> (processor.getPresetManager());
+    browser->onClose = [this] { closeOverlayLater (presetBrowser, &CorvaneReverbAudioProcessorEditor::togglePresetBrowser); };
+    return browser;
+}
+
+std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createCurvePanel()
+{
+    auto panel = std::make_unique<corvane::CurvePanel> (processor.getValueTreeState());
+    panel->onClose = [this] { closeOverlayLater (curvePanel, &CorvaneReverbAudioProcessorEditor::toggleCurvePanel); };
+    return panel;
+}
+
+void CorvaneReverbAudioProcessorEditor::closeOverlayLater (std::unique_ptr<juce::Component>& overlay,
+                                                           void (CorvaneReverbAudioProcessorEditor::*toggle)())
+{
+    if (overlay == nullptr)
+        return;
+    overlay->setVisible (false);
+    // Only if this very overlay is still open then: a BROWSE or CURVES press may have closed it first.
+    juce::Component::SafePointer<CorvaneReverbAudioProcessorEditor> editor (this);
+    juce::Component::SafePointer<juce::Component> closing (overlay.get());
+    juce::MessageManager::callAsync ([editor, closing, &overlay, toggle] {
+        if (editor != nullptr && closing != nullptr && overlay.get() == closing.getComponent())
+            (editor->*toggle)();
+    });
+}
+
+void CorvaneReverbAudioProcessorEditor::updateHeadroomLamps()
+{
+    const auto lit = corvane::updateHeadroomHold (headroomHold, processor.takeInputPeak());
+    for (size_t i = 0; i < headroomLamps.size(); ++i)
+        headroomLamps[i].setOn (lit[i]);
 }
 
 float CorvaneReverbAudioProcessorEditor::rawValue (const juce::String& id) const

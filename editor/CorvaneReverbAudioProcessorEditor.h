@@ -4,6 +4,7 @@
 #include "PanelKey.h"
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
+#include "views/PeakMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,6 +96,7 @@ private:
     PanelKey prevKey, nextKey, saveKey, browseKey;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
     PanelKey curvesKey;
+    corvane::PeakMeter inMeter, outMeter;
     juce::String statusText;
     std::array<corvane_panel::Lamp, 4> headroomLamps { corvane_panel::Lamp { corvane_panel::LampColour::green },
                                                        corvane_panel::Lamp { corvane_panel::LampColour::green },
@@ -133,11 +135,13 @@ private:
     void layOutChildren();
     juce::Rectangle<int> overlayBounds() const;
 
-    // Overlays arrive with the browser and the curve panel; until then none opens.
-    std::unique_ptr<juce::Component> createPresetBrowser() { return nullptr; }
-    std::unique_ptr<juce::Component> createCurvePanel() { return nullptr; }
+    std::unique_ptr<juce::Component> createPresetBrowser();
+    std::unique_ptr<juce::Component> createCurvePanel();
     void toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& key,
                         std::unique_ptr<juce::Component> (CorvaneReverbAudioProcessorEditor::*create)());
+    // For an overlay's own close button: hidden now, deleted once its handler has returned.
+    void closeOverlayLater (std::unique_ptr<juce::Component>& overlay, void (CorvaneReverbAudioProcessorEditor::*toggle)());
+    void updateHeadroomLamps();
 
     float rawValue (const juce::String& id) const;
     void dragPage (int row, float steps);

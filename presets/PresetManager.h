@@ -51,6 +51,7 @@ private:
     juce::Array<PresetEntry> presets;
     int currentIndex = -1;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
 } // namespace corvane

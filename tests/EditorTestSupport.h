@@ -35,6 +35,9 @@ struct EditorTestAccess
     static auto& enterKey (Editor& e) { return e.enterKey; }
     static auto& presetNameField (Editor& e) { return e.presetNameField; }
     static auto& statusText (Editor& e) { return e.statusText; }
+    static auto& headroomLamps (Editor& e) { return e.headroomLamps; }
+    static auto& presetBrowser (Editor& e) { return e.presetBrowser; }
+    static auto& curvePanel (Editor& e) { return e.curvePanel; }
     static void tick (Editor& e) { e.timerCallback(); }
 
     // Every child of the canvas with its expected bounds, in canvas units.

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace corvane
+{
+// The sums behind the curve views, free of drawing so they can be checked.
+namespace curves
+{
+    // A frequency on the plots' 20 Hz ... 20 kHz log axis, as a fraction of the plot width.
+    float axisFraction (float hz);
+    // Point k of a sweep of n steps from 20 Hz to 20 kHz.
+    float sweepFrequency (int k, int n);
+
+    // The decay view's band factors: piecewise linear through fixed breakpoints.
+    float rtLowMultiplier (float rtLow);
+    float rtHighMultiplier (float rtHigh);
+
+    struct DecayTimes
+    {
+        float low, mid, high; // seconds
+        float scale;          // seconds at the top of the plot
+    };
+    DecayTimes decayTimes (float decay, float rtLow, float rtHigh);
+
+    // The send response in dB at a frequency: a first-order high pass at
+    // lowCut, a first-order low pass at the high-cut corner and a low shelf of
+    // tilt dB around 250 Hz.
+    float sendLevelDb (float hz, float lowCut, float highCutCorner, float tilt);
+
+    // The high cut the user hears: highCut, or the character voicing's own
+    // when highCut is negative.
+    float effectiveHighCut (float highCut, float characterPreset);
+} // namespace curves
+
+// A plot over the 20 Hz ... 20 kHz axis, repainted 12 times a second from the
+// current parameter values.
+class CurveBase : public juce::Component, private juce::Timer
+{
+public:
+    explicit CurveBase (juce::AudioProcessorValueTreeState& state);
+    ~CurveBase() override;
+
+protected:
+    float parameter (const juce::String& id) const;
+    // The frame, title and frequency grid; returns the plot area.
+    juce::Rectangle<float> drawCurveFrame (juce::Graphics& g, const juce::String& title);
+    // The title line, where the views print their values.
+    juce::Rectangle<float> titleArea() const;
+
+private:
+    void timerCallback() override { repaint(); }
+    juce::AudioProcessorValueTreeState& state;
+};
+
+// The delivered RT60 per band over a reference shape.
+class DecayCurveView : public CurveBase
+{
+public:
+    using CurveBase::CurveBase;
+    void paint (juce::Graphics& g) override;
+};
+
+// The level response of the send's low cut, high cut and low tilt.
+class ToneCurveView : public CurveBase
+{
+public:
+    using CurveBase::CurveBase;
+    void paint (juce::Graphics& g) override;
+};
+
+// The CURVES overlay: both plots and a CLOSE button.
+class CurvePanel : public juce::Component
+{
+public:
+    explicit CurvePanel (juce::AudioProcessorValueTreeState& state);
+
+    // Set by the editor; closing deletes the panel.
+    std::function<void()> onClose;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    DecayCurveView decayView;
+    ToneCurveView toneView;
+    juce::TextButton closeButton { "CLOSE" };
+};
+} // namespace corvane

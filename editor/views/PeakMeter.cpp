@@ -1,0 +1,79 @@
+#include "PeakMeter.h"
+
+#include "../PanelPalette.h"
+#include "CorvaneLookAndFeel.h"
+
+namespace corvane
+{
+using namespace corvane_panel;
+
+namespace
+{
+    constexpr float kBarFloorDb = -54.0f, kBarCeilingDb = 6.0f;
+    constexpr float kTickScaleFloorDb = -60.0f;
+    constexpr float kTickDb[] { -24.0f, -12.0f, -6.0f };
+    constexpr int kCaptionWidth = 24;
+
+    // The track: the bounds less the caption, one unit in at top and bottom.
+    juce::Rectangle<int> trackIn (juce::Rectangle<int> bounds)
+    {
+        const int caption = std::min (bounds.getWidth(), kCaptionWidth);
+        return { bounds.getX() + caption, bounds.getY() + 1, bounds.getWidth() - caption, std::max (bounds.getHeight() - 2, 0) };
+    }
+} // namespace
+
+PeakMeter::PeakMeter (const std::atomic<float>& source, const juce::String& caption) : levelSource (source), label (caption)
+{
+    setInterceptsMouseClicks (false, false);
+    startTimerHz (24);
+}
+
+PeakMeter::~PeakMeter() { stopTimer(); }
+
+PeakMeter::Bar PeakMeter::barFor (float levelDb, juce::Rectangle<int> bounds)
+{
+    const auto track = trackIn (bounds).toFloat();
+    const float level = juce::jlimit (kBarFloorDb, kBarCeilingDb, levelDb);
+    const float width = std::max ((level - kBarFloorDb) / (kBarCeilingDb - kBarFloorDb) * (track.getWidth() - 3.0f), 0.0f);
+    const auto colour = level > -1.5f ? palette::signalRed : level > -6.0f ? palette::signalAmber : palette::signalGreen;
+    return { { track.getX() + 1.5f, track.getY() + 1.5f, width, std::max (track.getHeight() - 3.0f, 0.0f) }, colour };
+}
+
+void PeakMeter::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds();
+    g.setFont (monoFont (8.5f, 400));
+    g.setColour (palette::legendGrey);
+    g.drawText (label, bounds.withWidth (std::min (bounds.getWidth(), kCaptionWidth)), juce::Justification::centredLeft, false);
+
+    const auto track = trackIn (bounds).toFloat();
+    g.setColour (palette::windowFill);
+    g.fillRoundedRectangle (track, 2.0f);
+    g.setColour (palette::outlineGrey);
+    g.drawRoundedRectangle (track, 2.0f, 1.0f);
+
+    g.setColour (atAlpha (palette::outlineGrey, 0.75f));
+    for (const float tick : kTickDb)
+    {
+        const float t = juce::jlimit (0.0f, 1.0f, (tick - kTickScaleFloorDb) / -kTickScaleFloorDb);
+        const float x = track.getX() + 1.5f + (track.getWidth() - 3.0f) * t;
+        g.drawLine (x, track.getY() + 1.0f, x, track.getBottom() - 1.0f, 0.6f);
+    }
+
+    const auto bar = barFor (levelSource.load(), bounds);
+    g.setColour (bar.colour);
+    g.fillRoundedRectangle (bar.area, 1.5f);
+}
+
+std::array<bool, 4> updateHeadroomHold (float& hold, float peak)
+{
+    if (peak >= hold)
+        hold = peak;
+    else if ((hold *= 0.45f) < 0.002f)
+        hold = 0.0f;
+
+    const float level = std::max (20.0f * std::log10 (std::max (hold, 0.0001f)), -60.0f);
+    const float f = juce::jlimit (0.0f, 1.0f, (level + 30.0f) / 30.0f);
+    return { f >= 0.06f, f >= 0.34f, f >= 0.67f, f >= 0.93f };
+}
+} // namespace corvane

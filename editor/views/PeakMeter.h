@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+
+namespace corvane
+{
+// A horizontal level bar with its caption: the bar spans -54 dB (empty) to
+// +6 dB (full) over ticks at -24, -12 and -6 dB of a -60 ... 0 dB scale, so
+// full scale ends on the -6 dB tick. It repaints 24 times a second and reads
+// the level, which the audio thread publishes, when it paints.
+class PeakMeter : public juce::Component, private juce::Timer
+{
+public:
+    PeakMeter (const std::atomic<float>& levelSource, const juce::String& label);
+    ~PeakMeter() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // Where the bar goes in a meter of these bounds, and its colour.
+    struct Bar
+    {
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+    };
+    static Bar barFor (float levelDb, juce::Rectangle<int> bounds);
+
+private:
+    void timerCallback() override { repaint(); }
+
+    const std::atomic<float>& levelSource;
+    const juce::String label;
+};
+
+// The HEADROOM lamps' driver: the held input peak jumps up at once and falls
+// by about 6.9 dB per tick; the lamps light at about -28.2, -19.8, -9.9 and
+// -2.1 dB of that held peak. Returns which of the four lamps are on.
+std::array<bool, 4> updateHeadroomHold (float& hold, float peak);
+} // namespace corvane
