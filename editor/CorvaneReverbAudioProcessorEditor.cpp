@@ -82,6 +82,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2a2b2e));
     presetNameField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d5a3f));
     presetNameField.setText (processor.getPresetManager().getCurrentPresetName(), juce::dontSendNotification);
+    shownPresetIndex = processor.getPresetManager().getCurrentIndex();
     // Typing ends with Return or Escape; the keys typed next belong to the panel again.
     presetNameField.onReturnKey = [this] { grabKeyboardFocus(); };
     presetNameField.onEscapeKey = [this] { grabKeyboardFocus(); };
@@ -335,6 +336,7 @@ void CorvaneReverbAudioProcessorEditor::timerCallback()
 {
     refreshPanel();
     updateHeadroomLamps();
+    followCurrentPreset();
     dnaLabel.setText ("CIRCUIT DNA 7F2C91A0", juce::dontSendNotification);
 }
 

@@ -98,6 +98,7 @@ private:
     PanelKey curvesKey;
     corvane::PeakMeter inMeter, outMeter;
     juce::String statusText;
+    int shownPresetIndex = -1; // the manager's current preset as the panel last showed it
     std::array<corvane_panel::Lamp, 4> headroomLamps { corvane_panel::Lamp { corvane_panel::LampColour::green },
                                                        corvane_panel::Lamp { corvane_panel::LampColour::green },
                                                        corvane_panel::Lamp { corvane_panel::LampColour::green },
@@ -142,6 +143,9 @@ private:
     // For an overlay's own close button: hidden now, deleted once its handler has returned.
     void closeOverlayLater (std::unique_ptr<juce::Component>& overlay, void (CorvaneReverbAudioProcessorEditor::*toggle)());
     void updateHeadroomLamps();
+    // Shows a preset applied elsewhere (the browser) in the name field and the status.
+    void followCurrentPreset();
+    void showPresetStatus();
 
     float rawValue (const juce::String& id) const;
     void dragPage (int row, float steps);

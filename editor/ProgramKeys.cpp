@@ -74,11 +74,31 @@ void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)
         return;
 
     presetNameField.setText (manager.getCurrentPresetName(), juce::dontSendNotification);
+    showPresetStatus();
+    refreshPanel();
+    repaint();
+}
+
+void CorvaneReverbAudioProcessorEditor::showPresetStatus()
+{
+    const auto& manager = processor.getPresetManager();
     const auto& presets = manager.getPresets();
     const int index = manager.getCurrentIndex();
     statusText = index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase()
                                                    : juce::String();
-    refreshPanel();
+    shownPresetIndex = index;
+}
+
+// A preset applied in the browser shows on the panel too, as PREV and NEXT
+// show theirs; the name field is left alone while the user types in it.
+void CorvaneReverbAudioProcessorEditor::followCurrentPreset()
+{
+    const auto& manager = processor.getPresetManager();
+    if (manager.getCurrentIndex() == shownPresetIndex)
+        return;
+    if (! presetNameField.hasKeyboardFocus (true))
+        presetNameField.setText (manager.getCurrentPresetName(), juce::dontSendNotification);
+    showPresetStatus();
     repaint();
 }
 
@@ -86,6 +106,7 @@ void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
 {
     const auto result = processor.getPresetManager().savePreset (presetNameField.getText(), "User");
     statusText = result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase();
+    shownPresetIndex = processor.getPresetManager().getCurrentIndex();
     repaint();
 }
 

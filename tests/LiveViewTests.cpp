@@ -336,3 +336,18 @@ TEST (Overlays, KeysOpenAndCloseThemAndTheirOwnCloseDeletesThemAfterwards)
     editor.toggleCurvePanel();
     rig.editor.reset();
 }
+
+// A preset applied in the browser shows in the panel's name field and status,
+// as PREV and NEXT show theirs.
+TEST (Overlays, APresetAppliedInTheBrowserShowsOnThePanel)
+{
+    EditorRig rig;
+    rig.editor->togglePresetBrowser();
+    auto* browser = dynamic_cast<PresetBrowser*> (A::presetBrowser (*rig.editor).get());
+    ASSERT_NE (browser, nullptr);
+    browser->applyRow (2);
+    A::tick (*rig.editor);
+    const auto& entry = rig.processor.getPresetManager().getPresets()[2];
+    EXPECT_EQ (A::presetNameField (*rig.editor).getText(), entry.name);
+    EXPECT_EQ (A::statusText (*rig.editor), entry.category.toUpperCase());
+}
