@@ -80,9 +80,7 @@ TEST (BoundedXml, AcceptedDamagedTextNeverParsesDeeperThanTheBound)
 {
     constexpr unsigned seed = 20261217;
     constexpr int numCases = 50000;
-    juce::StringArray ids;
-    for (const auto& spec : kParameters)
-        ids.add (juce::String (spec.id.data(), spec.id.size()));
+    const auto ids = test::idsOf (kParameters);
     // The bound is 32 levels; 100 reach past it without building huge texts.
     test::Damage damage (seed, ids, 100);
 

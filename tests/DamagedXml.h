@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <random>
+#include <string>
 
 // Damaged XML for the fuzz tests: seeded changes to a state tree or a preset
 // file as text (bad values, duplicates, deep nesting, stray elements) and as
@@ -16,6 +17,16 @@ inline juce::String repeated (const char* text, int times)
     for (int i = 0; i < times; ++i)
         result << text;
     return result;
+}
+
+// The IDs of a parameter table: any range of entries with an `id`.
+template <typename Table>
+juce::StringArray idsOf (const Table& table)
+{
+    juce::StringArray ids;
+    for (const auto& entry : table)
+        ids.add (juce::String (std::string (entry.id)));
+    return ids;
 }
 
 // The names a damaged document uses: a state tree's, or a preset file's.

@@ -462,10 +462,7 @@ TEST_F (PresetManagerTest, FuzzedFilesLeaveEveryParameterFiniteAndInRange)
 {
     constexpr unsigned seed = 20261216;
     constexpr int numFiles = 600;
-    juce::StringArray ids;
-    for (const auto& spec : kParameters)
-        ids.add (juce::String (spec.id.data(), spec.id.size()));
-    Damage damage (seed, ids);
+    Damage damage (seed, idsOf (kParameters));
 
     ASSERT_TRUE (manager.savePreset ("Base", "User").wasOk());
     const auto base = userFolder.getChildFile ("Base.corvanepreset").loadFileAsString();

@@ -235,10 +235,7 @@ TEST (State, FuzzedBlocksLeaveEveryParameterFiniteAndInRange)
 {
     constexpr unsigned seed = 20261215;
     constexpr int numCases = 2000;
-    juce::StringArray ids;
-    for (const auto& spec : kParameters)
-        ids.add (juce::String (spec.id.data(), spec.id.size()));
-    Damage damage (seed, ids);
+    Damage damage (seed, idsOf (kParameters));
 
     CorvaneReverbAudioProcessor processor;
     processor.getValueTreeState().state.setProperty ("memory1_decay", 3.0, nullptr);

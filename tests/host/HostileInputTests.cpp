@@ -61,14 +61,6 @@ testing::AssertionResult playsNoise (juce::AudioPluginInstance& plugin, double r
     return testing::AssertionSuccess();
 }
 
-juce::StringArray parameterIds()
-{
-    juce::StringArray ids;
-    for (const auto& parameter : expectedParameters())
-        ids.add (parameter.id);
-    return ids;
-}
-
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int c = 0; c < a.getNumChannels(); ++c)
@@ -246,7 +238,7 @@ TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
 {
     constexpr unsigned seed = 20261213;
     constexpr int numCases = 1500 / fuzzShare;
-    Damage damage (seed + static_cast<unsigned> (GetParam()), parameterIds());
+    Damage damage (seed + static_cast<unsigned> (GetParam()), corvane::test::idsOf (expectedParameters()));
     auto base = own;
     base.xml = base.xml.replace ("<PARAMETERS>", "<PARAMETERS memory1_decay=\"3.0\" memory1_used=\"1\" memory1_name=\"Fuzz\">");
 
@@ -320,7 +312,7 @@ TEST_P (HostedPresetFolder, FuzzedFilesDoNotStopTheLoad)
 {
     constexpr unsigned seed = 20261214;
     constexpr int rounds = 3, filesPerRound = 300 / fuzzShare;
-    Damage damage (seed + static_cast<unsigned> (GetParam()), parameterIds());
+    Damage damage (seed + static_cast<unsigned> (GetParam()), corvane::test::idsOf (expectedParameters()));
 
     juce::String preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<CorvanePreset category=\"User\">\r\n";
     for (const auto& parameter : expectedParameters())
