@@ -26,6 +26,8 @@ struct ParameterSpec
     float defaultValue; // raw value: units, choice index or 0/1
     const std::string_view* choices = nullptr;
     int numChoices = 0;
+    std::string_view unit {};    // of the raw value; empty for a plain number, a choice or a switch
+    std::string_view meaning {}; // what the value does, for listings and the README
 };
 
 inline constexpr std::string_view kCharacterPresetChoices[] { "Chamber", "Broadcast", "Wide", "Luxe" };
@@ -34,57 +36,59 @@ inline constexpr std::string_view kRoutingChoices[] { "Parallel", "Delay -> Reve
 
 namespace detail
 {
-    constexpr ParameterSpec floating (std::string_view id, std::string_view name, float lo, float hi, float step, float def)
+    constexpr ParameterSpec floating (std::string_view id, std::string_view name, float lo, float hi, float step, float def,
+                                      std::string_view unit, std::string_view meaning)
     {
-        return { id, name, ParameterKind::floating, lo, hi, step, def };
+        return { id, name, ParameterKind::floating, lo, hi, step, def, nullptr, 0, unit, meaning };
     }
 
-    constexpr ParameterSpec toggle (std::string_view id, std::string_view name)
+    constexpr ParameterSpec toggle (std::string_view id, std::string_view name, std::string_view meaning)
     {
-        return { id, name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 0.0f };
+        return { id, name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, nullptr, 0, {}, meaning };
     }
 
     template <size_t N>
-    constexpr ParameterSpec choice (std::string_view id, std::string_view name, const std::string_view (&items)[N], int def)
+    constexpr ParameterSpec choice (std::string_view id, std::string_view name, const std::string_view (&items)[N], int def,
+                                    std::string_view meaning)
     {
-        return { id, name, ParameterKind::choice, 0.0f, (float) (N - 1), 1.0f, (float) def, items, (int) N };
+        return { id, name, ParameterKind::choice, 0.0f, (float) (N - 1), 1.0f, (float) def, items, (int) N, {}, meaning };
     }
 } // namespace detail
 
 inline constexpr std::array<ParameterSpec, 33> kParameters { {
-    detail::floating ("decay", "Decay", 0.0f, 100.0f, 1.0f, 58.0f),
-    detail::floating ("predelay", "Pre Delay", 0.0f, 255.0f, 1.0f, 18.0f),
-    detail::floating ("size", "Size", 0.0f, 100.0f, 1.0f, 68.0f),
-    detail::floating ("character", "Character", 0.0f, 100.0f, 1.0f, 66.0f),
-    detail::floating ("mix", "Reverb Mix", 0.0f, 100.0f, 1.0f, 34.0f),
-    detail::floating ("dryWet", "Dry/Wet", 0.0f, 100.0f, 1.0f, 50.0f),
-    detail::toggle ("vintageConv", "Vintage Converter"),
-    detail::toggle ("delaySync", "Delay Sync"),
-    detail::choice ("preset", "Character Preset", kCharacterPresetChoices, 3),
-    detail::floating ("reverbTail", "Reverb Tail", 0.0f, 1.0f, 0.0f, 1.0f),
-    detail::floating ("modDepth", "Mod Depth", 0.0f, 100.0f, 1.0f, 42.0f),
-    detail::floating ("earlyLevel", "E.RFL Level", 0.0f, 0.9f, 0.01f, 0.65f),
-    detail::floating ("subLevel", "Sub Rev Level", 0.0f, 0.9f, 0.01f, 0.0f),
-    detail::floating ("earlyDelay", "E.RFL Time", 0.0f, 255.0f, 1.0f, 28.0f),
-    detail::floating ("subDelay", "Sub Rev Delay", 0.0f, 255.0f, 1.0f, 0.0f),
-    detail::floating ("k1", "K1 Feedback", 0.0f, 0.9f, 0.01f, 0.0f),
-    detail::floating ("k2", "K2 Feedback", 0.0f, 0.9f, 0.01f, 0.0f),
-    detail::floating ("t1", "T1 Delay", 0.0f, 999.0f, 1.0f, 180.0f),
-    detail::floating ("t2", "T2 Delay", 0.0f, 499.0f, 1.0f, 240.0f),
-    detail::choice ("effectMode", "Effect Mode", kEffectModeChoices, 0),
-    detail::floating ("lowCut", "Low Cut Freq", 30.0f, 200.0f, 1.0f, 100.0f),
-    detail::floating ("rtLow", "RT Low Freq Range", 0.5f, 2.0f, 0.01f, 1.0f),
-    detail::floating ("rtHigh", "RT High Freq Range", 0.25f, 1.0f, 0.01f, 1.0f),
-    detail::floating ("outputGain", "Output Level", 0.5f, 3.0f, 0.01f, 1.2f),
-    detail::floating ("width", "Width", 0.0f, 70.0f, 1.0f, 42.0f),
-    detail::floating ("lfoRate", "LFO Rate", 0.05f, 0.6f, 0.01f, 0.1f),
-    detail::floating ("detune", "Detune", -1.5f, 1.5f, 0.1f, 0.0f),
-    detail::floating ("inputLink", "Signal Linked", 0.0f, 0.7f, 0.01f, 0.6f),
-    detail::floating ("lowTilt", "Low Tilt", -1.0f, 2.2f, 0.01f, -1.0f),
-    detail::floating ("highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f),
-    detail::floating ("delayMix", "Delay Mix", 0.0f, 1.0f, 0.01f, 1.0f),
-    detail::toggle ("pingPong", "Ping Pong"),
-    detail::choice ("routing", "Routing", kRoutingChoices, 0),
+    detail::floating ("decay", "Decay", 0.0f, 100.0f, 1.0f, 58.0f, "", "reverb time: 0.4 + 0.095 x value seconds (0.4 to 9.9 s)"),
+    detail::floating ("predelay", "Pre Delay", 0.0f, 255.0f, 1.0f, 18.0f, "ms", "delay before the reverb; the character adds its own"),
+    detail::floating ("size", "Size", 0.0f, 100.0f, 1.0f, 68.0f, "", "room size: stretches the tank delays (below 45 acts as 45)"),
+    detail::floating ("character", "Character", 0.0f, 100.0f, 1.0f, 66.0f, "", "tone character; no audible effect yet"),
+    detail::floating ("mix", "Reverb Mix", 0.0f, 100.0f, 1.0f, 34.0f, "", "kept for the panel and presets; no audible effect"),
+    detail::floating ("dryWet", "Dry/Wet", 0.0f, 100.0f, 1.0f, 50.0f, "%", "crossfade from dry (0) to wet (100)"),
+    detail::toggle ("vintageConv", "Vintage Converter", "colours the wet signal like an early converter"),
+    detail::toggle ("delaySync", "Delay Sync", "echo and delay times follow the host tempo"),
+    detail::choice ("preset", "Character Preset", kCharacterPresetChoices, 3, "the reverb's character"),
+    detail::floating ("reverbTail", "Reverb Tail", 0.0f, 1.0f, 0.0f, 1.0f, "", "level of the reverb and early reflections; 0 freezes the tanks"),
+    detail::floating ("modDepth", "Mod Depth", 0.0f, 100.0f, 1.0f, 42.0f, "", "depth of the tank modulation"),
+    detail::floating ("earlyLevel", "E.RFL Level", 0.0f, 0.9f, 0.01f, 0.65f, "", "early reflection level"),
+    detail::floating ("subLevel", "Sub Rev Level", 0.0f, 0.9f, 0.01f, 0.0f, "", "level of the sub reverb tap"),
+    detail::floating ("earlyDelay", "E.RFL Time", 0.0f, 255.0f, 1.0f, 28.0f, "ms", "kept for the panel and presets; no audible effect"),
+    detail::floating ("subDelay", "Sub Rev Delay", 0.0f, 255.0f, 1.0f, 0.0f, "ms", "delay of the sub reverb tap"),
+    detail::floating ("k1", "K1 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 1"),
+    detail::floating ("k2", "K2 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 2"),
+    detail::floating ("t1", "T1 Delay", 0.0f, 999.0f, 1.0f, 180.0f, "ms", "time of echo/delay line 1"),
+    detail::floating ("t2", "T2 Delay", 0.0f, 499.0f, 1.0f, 240.0f, "ms", "time of echo/delay line 2"),
+    detail::choice ("effectMode", "Effect Mode", kEffectModeChoices, 0, "reverb alone, or with one of four echo and delay programs"),
+    detail::floating ("lowCut", "Low Cut Freq", 30.0f, 200.0f, 1.0f, 100.0f, "Hz", "low cut of the reverb send"),
+    detail::floating ("rtLow", "RT Low Freq Range", 0.5f, 2.0f, 0.01f, 1.0f, "x", "decay-time factor of the low band"),
+    detail::floating ("rtHigh", "RT High Freq Range", 0.25f, 1.0f, 0.01f, 1.0f, "x", "decay-time factor of the high band"),
+    detail::floating ("outputGain", "Output Level", 0.5f, 3.0f, 0.01f, 1.2f, "x", "gain of the wet signal"),
+    detail::floating ("width", "Width", 0.0f, 70.0f, 1.0f, 42.0f, "", "kept for the panel and presets; no audible effect"),
+    detail::floating ("lfoRate", "LFO Rate", 0.05f, 0.6f, 0.01f, 0.1f, "Hz", "rate of the tank modulation"),
+    detail::floating ("detune", "Detune", -1.5f, 1.5f, 0.1f, 0.0f, "", "pitch spread between the two reverb returns"),
+    detail::floating ("inputLink", "Signal Linked", 0.0f, 0.7f, 0.01f, 0.6f, "", "how far the input level moves the detune"),
+    detail::floating ("lowTilt", "Low Tilt", -1.0f, 2.2f, 0.01f, -1.0f, "dB", "low shelf of the send response curve; no audible effect"),
+    detail::floating ("highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f, "Hz", "high cut, shown in the send response; no audible effect yet; -1 means the character's own high cut"),
+    detail::floating ("delayMix", "Delay Mix", 0.0f, 1.0f, 0.01f, 1.0f, "", "level of the echo/delay signal"),
+    detail::toggle ("pingPong", "Ping Pong", "echoes alternate between the channels"),
+    detail::choice ("routing", "Routing", kRoutingChoices, 0, "echo/delay beside, before or after the reverb"),
 } };
 
 // Index of a parameter in the table, or -1.

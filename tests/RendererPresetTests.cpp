@@ -124,7 +124,8 @@ TEST_F (RendererPresetTest, UnknownPresetIsOneLineWithCloseMatchesAndNoOutput)
         SCOPED_TRACE (c.name);
         const auto output = home.get().getChildFile ("never.wav");
         const auto result = run ({ input.getFullPathName(), output.getFullPathName(), "--preset", c.name });
-        EXPECT_NE (result.exitCode, 0);
+        // A name nobody has is a usage error; a preset file that cannot be read, an input error.
+        EXPECT_EQ (result.exitCode, juce::String (c.name) == "Broken" ? 1 : 2);
         EXPECT_TRUE (result.output.contains (c.mentions)) << result.output;
         EXPECT_EQ (result.output.trimEnd().indexOfChar ('\n'), -1) << result.output;
         EXPECT_FALSE (output.exists());
@@ -159,4 +160,25 @@ TEST_F (RendererPresetTest, UserPresetIsFoundByName)
     ASSERT_GT (user.getSize(), 0u);
     EXPECT_TRUE (user == render ({ "--set", "effectMode=2", "--set", "t1=250", "--set", "k1=0.5" }, "spelled.wav"));
     EXPECT_FALSE (user == render ({}, "plain.wav"));
+}
+
+// A user preset named like a factory preset is reported, and names with
+// control characters stay on their own line.
+TEST_F (RendererPresetTest, ShadowedAndOddlyNamedUserPresetsAreListedPlainly)
+{
+    writeUserPreset ("Kit Room", R"(<CorvanePreset category="Mine"><P id="decay" v="3"/></CorvanePreset>)");
+    writeUserPreset ("Two\nLines", "<CorvanePreset category=\"Tab\tbed\"/>");
+
+    const auto listing = run ({ "--list-presets" });
+    ASSERT_EQ (listing.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (listing.output.trimEnd());
+    ASSERT_EQ (lines.size(), 48);
+    EXPECT_TRUE (lines.contains ("46\t\"Kit Room\"\tMine\t(user preset; --preset takes the factory preset 0 of the same name)")
+                 || lines.contains ("47\t\"Kit Room\"\tMine\t(user preset; --preset takes the factory preset 0 of the same name)"))
+        << listing.output;
+    EXPECT_TRUE (listing.output.contains ("\"Two\\nLines\"\tTab\\tbed")) << listing.output;
+
+    const auto used = run ({ input.getFullPathName(), home.get().getChildFile ("out.wav").getFullPathName(), "--preset", "Kit Room" });
+    EXPECT_EQ (used.exitCode, 0) << used.output;
+    EXPECT_TRUE (used.output.contains ("a user preset is also named 'Kit Room'")) << used.output;
 }

@@ -66,16 +66,16 @@ namespace
     }
 } // namespace
 
-std::optional<float> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error)
+std::optional<double> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error)
 {
     if (const auto number = parseNumber (text))
-        return (float) *number;
+        return *number;
 
     if (spec.kind == ParameterKind::choice)
     {
         for (int i = 0; i < spec.numChoices; ++i)
             if (equalsIgnoringCase (spec.choices[i], text))
-                return (float) i;
+                return (double) i;
 
         std::string valid;
         for (int i = 0; i < spec.numChoices; ++i)
@@ -88,10 +88,10 @@ std::optional<float> parseParameterValue (const ParameterSpec& spec, const std::
     {
         for (auto on : { "on", "true", "yes" })
             if (equalsIgnoringCase (on, text))
-                return 1.0f;
+                return 1.0;
         for (auto off : { "off", "false", "no" })
             if (equalsIgnoringCase (off, text))
-                return 0.0f;
+                return 0.0;
         error = "'" + text + "' is not a value of " + std::string (spec.id) + " (use 0, 1, on or off)";
         return std::nullopt;
     }
@@ -113,6 +113,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
             if (i + 1 >= args.size())
             {
                 result.error = std::string (flag) + " needs a value";
+                result.showUsage = true;
                 return std::nullopt;
             }
             return args[++i];
@@ -152,7 +153,14 @@ ParseResult parseArguments (const std::vector<std::string>& args)
             const int index = parameterIndex (id);
             if (index < 0)
             {
-                result.error = "unknown parameter '" + id + "'; valid IDs: " + validParameterIds();
+                std::vector<std::string> ids;
+                for (const auto& spec : kParameters)
+                    ids.emplace_back (spec.id);
+                const auto near = closeNames (id, ids);
+                result.error = "unknown parameter '" + id + "'";
+                for (size_t n = 0; n < near.size(); ++n)
+                    result.error += (n == 0 ? "; did you mean " : n + 1 == near.size() ? " or " : ", ") + near[n];
+                result.error += near.empty() ? "; see --list-params" : "? (see --list-params)";
                 return result;
             }
             std::string valueError;
@@ -190,9 +198,18 @@ ParseResult parseArguments (const std::vector<std::string>& args)
             }
             options.tailSeconds = *number;
         }
+        else if (arg == "--markdown")
+        {
+            options.markdown = true;
+        }
+        else if (arg == "--mono")
+        {
+            options.mono = true;
+        }
         else if (arg.size() > 1 && arg[0] == '-')
         {
             result.error = "unknown option '" + arg + "'";
+            result.showUsage = true;
             return result;
         }
         else
@@ -207,6 +224,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
     if (positional.size() != 2)
     {
         result.error = positional.size() < 2 ? "expected an input and an output file" : "too many file arguments";
+        result.showUsage = true;
         return result;
     }
 
@@ -217,8 +235,8 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
 std::string usage()
 {
-    return "usage: corvane-render IN OUT [--preset NAME] [--set ID=VALUE]... [--block N] [--tail SECONDS]\n"
-           "       corvane-render --list-params\n"
+    return "usage: corvane-render IN OUT [--preset NAME] [--set ID=VALUE]... [--block N] [--tail SECONDS] [--mono]\n"
+           "       corvane-render --list-params [--markdown]\n"
            "       corvane-render --list-presets\n"
            "\n"
            "Runs IN (WAV, AIFF or FLAC, mono or stereo) through Corvane at the file's sample rate\n"
@@ -227,7 +245,8 @@ std::string usage()
            "  --set ID=VALUE  set a parameter in its own units (choices: index or text; switches: on/off)\n"
            "  --block N       block size in samples (default 512)\n"
            "  --tail SECONDS  append exactly this much tail (default: until it falls below -90 dBFS, at most 12 s)\n"
-           "  --list-params   list the parameters with their ranges and defaults\n"
+           "  --mono          keep a mono file mono (by default it feeds both inputs and the output is stereo)\n"
+           "  --list-params   list the parameters with their ranges, defaults and meanings (--markdown: as a table)\n"
            "  --list-presets  list the factory and user presets: index, name, category\n";
 }
 
@@ -256,39 +275,107 @@ std::vector<std::string> closeNames (const std::string& name, const std::vector<
     return names;
 }
 
-std::string validParameterIds()
+AppliedValue applyValue (const ParameterSpec& spec, double value)
 {
-    std::string ids;
-    for (const auto& spec : kParameters)
-        ids += (ids.empty() ? "" : ", ") + std::string (spec.id);
-    return ids;
+    // As the parameter does it: clamped to the range, then snapped to the step.
+    const double clamped = std::clamp (value, (double) spec.minimum, (double) spec.maximum);
+    double snapped = clamped;
+    if (spec.step > 0.0f)
+        snapped = spec.minimum + spec.step * std::round ((clamped - spec.minimum) / spec.step);
+    const auto applied = (float) std::clamp (snapped, (double) spec.minimum, (double) spec.maximum);
+
+    std::ostringstream given;
+    given << value;
+    const std::string setting = std::string (spec.id) + "=" + given.str();
+    // Compared as the parameter holds it, in single precision: 0.9 is the top of 0 .. 0.9.
+    if ((float) value < spec.minimum || (float) value > spec.maximum)
+        return { applied, setting + " is outside " + formatNumber (spec.minimum) + " .. " + formatNumber (spec.maximum) + "; using " + describeValue (spec, applied) };
+    if (std::abs (snapped - value) > 1.0e-6 * std::max (1.0, std::abs (value)))
+    {
+        const std::string what = spec.kind == ParameterKind::floating ? "is not on the parameter's step of " + formatNumber (spec.step)
+                                                                       : std::string ("is not a whole choice");
+        return { applied, setting + " " + what + "; using " + describeValue (spec, applied) };
+    }
+    return { applied, {} };
 }
+
+std::string describeValue (const ParameterSpec& spec, float value)
+{
+    const int index = (int) std::lround (value);
+    if (spec.kind == ParameterKind::choice && index >= 0 && index < spec.numChoices)
+        return std::to_string (index) + " (" + std::string (spec.choices[index]) + ")";
+    if (spec.kind == ParameterKind::toggle)
+        return value > 0.5f ? "on" : "off";
+    return formatNumber (value);
+}
+
+std::string escapeControlCharacters (const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        const auto byte = (unsigned char) c;
+        if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\r')
+            escaped += "\\r";
+        else if (byte < 0x20 || byte == 0x7f)
+        {
+            static const char hex[] = "0123456789abcdef";
+            escaped += "\\x";
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 15];
+        }
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+namespace
+{
+    // Range, step and default in the parameter's own units, choices by index and name.
+    std::string valuesOf (const ParameterSpec& spec, const char* separator)
+    {
+        std::ostringstream out;
+        const std::string unit = spec.unit.empty() ? "" : " " + std::string (spec.unit);
+        switch (spec.kind)
+        {
+            case ParameterKind::floating:
+                out << formatNumber (spec.minimum) << " .. " << formatNumber (spec.maximum) << unit;
+                if (spec.step > 0.0f)
+                    out << " step " << formatNumber (spec.step);
+                out << separator << "default " << formatNumber (spec.defaultValue) << unit;
+                break;
+            case ParameterKind::choice:
+                for (int i = 0; i < spec.numChoices; ++i)
+                    out << (i > 0 ? ", " : "") << i << " \"" << spec.choices[i] << "\"";
+                out << separator << "default " << (int) spec.defaultValue;
+                break;
+            case ParameterKind::toggle:
+                out << "off/on" << separator << "default " << (spec.defaultValue > 0.5f ? "on" : "off");
+                break;
+        }
+        return out.str();
+    }
+} // namespace
 
 std::string parameterList()
 {
     std::ostringstream out;
     for (const auto& spec : kParameters)
-    {
-        out << spec.id << "\t\"" << spec.name << "\"\t";
-        switch (spec.kind)
-        {
-            case ParameterKind::floating:
-                out << formatNumber (spec.minimum) << " .. " << formatNumber (spec.maximum);
-                if (spec.step > 0.0f)
-                    out << " step " << formatNumber (spec.step);
-                out << "\tdefault " << formatNumber (spec.defaultValue);
-                break;
-            case ParameterKind::choice:
-                for (int i = 0; i < spec.numChoices; ++i)
-                    out << (i > 0 ? ", " : "") << i << " \"" << spec.choices[i] << "\"";
-                out << "\tdefault " << (int) spec.defaultValue;
-                break;
-            case ParameterKind::toggle:
-                out << "off/on\tdefault " << (spec.defaultValue > 0.5f ? "on" : "off");
-                break;
-        }
-        out << "\n";
-    }
+        out << spec.id << "\t\"" << spec.name << "\"\t" << valuesOf (spec, "\t") << "\t" << spec.meaning << "\n";
+    return out.str();
+}
+
+std::string parameterTableMarkdown()
+{
+    std::ostringstream out;
+    out << "| ID | name | values | meaning |\n|---|---|---|---|\n";
+    for (const auto& spec : kParameters)
+        out << "| `" << spec.id << "` | " << spec.name << " | " << valuesOf (spec, "; ") << " | " << spec.meaning << " |\n";
     return out.str();
 }
 } // namespace corvane::render

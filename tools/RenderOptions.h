@@ -11,7 +11,7 @@ namespace corvane::render
 struct ParameterSetting
 {
     int parameterIndex;
-    float value; // raw value as typed, before the parameter clamps and snaps it
+    double value; // as typed, before the parameter clamps and snaps it
 };
 
 struct Options
@@ -21,16 +21,20 @@ struct Options
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     std::optional<double> tailSeconds; // empty: until the tail has died away
+    bool mono = false;                 // a mono file stays mono (otherwise it feeds both channels)
     bool listParameters = false;
+    bool markdown = false; // --list-params as a Markdown table
     bool listPresets = false;
     bool showHelp = false;
 };
 
-// Parse result: the options, or a one-line error.
+// Parse result: the options, or a one-line error; the usage follows only
+// errors in the shape of the command line, not a mistyped ID or value.
 struct ParseResult
 {
     Options options;
     std::string error;
+    bool showUsage = false;
     bool ok() const { return error.empty(); }
 };
 
@@ -38,12 +42,27 @@ ParseResult parseArguments (const std::vector<std::string>& args);
 
 // A value in the parameter's own units: a number, or for a choice its text,
 // for a switch on/off or true/false. Empty with an error text when it is neither.
-std::optional<float> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error);
+std::optional<double> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error);
+
+// What the parameter makes of a value, and a warning when that is not the value given.
+struct AppliedValue
+{
+    float value;
+    std::string warning; // empty when the value was taken as given
+};
+AppliedValue applyValue (const ParameterSpec& spec, double value);
+
+// The text of a value for a listing: choices by name, switches on/off.
+std::string describeValue (const ParameterSpec& spec, float value);
+
+// Control characters escaped (\n, \t, \xNN), so a name stays on one line.
+std::string escapeControlCharacters (const std::string& text);
 
 // The names nearest to a mistyped preset name, nearest first; empty when none is near.
 std::vector<std::string> closeNames (const std::string& name, const std::vector<std::string>& candidates);
 
 std::string usage();
 std::string parameterList();
-std::string validParameterIds();
+// The same as a Markdown table, as the README carries it.
+std::string parameterTableMarkdown();
 } // namespace corvane::render

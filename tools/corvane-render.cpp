@@ -1,6 +1,7 @@
 // Offline renderer: runs an audio file through the plug-in's processor and
 // writes the result, reverb tail included, as a 24-bit WAV.
 
+#include "RenderFiles.h"
 #include "RenderOptions.h"
 #include "plugin/AudioLevels.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
@@ -8,7 +9,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <iomanip>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <unistd.h>
 
 using namespace corvane;
@@ -52,34 +56,54 @@ private:
     int lastPercent = -1;
 };
 
-// Applies the preset of that exact name (factory presets first); an error text otherwise.
-std::string applyPreset (CorvaneReverbAudioProcessor& processor, const std::string& name)
+// The result of a step that can fail: an error text and its exit code.
+struct Failure
+{
+    std::string message;
+    int code = kExitFailure;
+};
+
+// Applies the preset of that exact name: a factory preset before a user
+// preset of the same name, which is reported.
+std::optional<Failure> applyPreset (CorvaneReverbAudioProcessor& processor, const std::string& name)
 {
     auto& manager = processor.getPresetManager();
     const auto& presets = manager.getPresets();
+    const auto wanted = juce::String::fromUTF8 (name.c_str());
 
     std::vector<std::string> names;
+    int found = -1, alsoUser = -1;
     for (int i = 0; i < presets.size(); ++i)
     {
         const auto& entry = presets.getReference (i);
-        if (entry.name == juce::String::fromUTF8 (name.c_str()))
-        {
-            if (manager.loadPreset (i))
-                return {};
-            return "cannot read preset '" + name + "' from " + entry.file.getFullPathName().toStdString();
-        }
         names.push_back (entry.name.toStdString());
+        if (entry.name != wanted)
+            continue;
+        if (found < 0)
+            found = i;
+        else if (entry.factoryIndex < 0 && presets.getReference (found).factoryIndex >= 0)
+            alsoUser = i;
+    }
+
+    if (found >= 0)
+    {
+        if (alsoUser >= 0)
+            std::cerr << "corvane-render: warning: a user preset is also named '" << name << "' ("
+                      << presets.getReference (alsoUser).file.getFullPathName() << "); --preset takes the factory preset" << std::endl;
+        if (manager.loadPreset (found))
+            return std::nullopt;
+        return Failure { "cannot read preset '" + name + "' from " + presets.getReference (found).file.getFullPathName().toStdString() };
     }
 
     const auto near = render::closeNames (name, names);
     std::string message = "unknown preset '" + name + "'";
     if (near.empty())
-        return message + "; see --list-presets";
+        return Failure { message + "; see --list-presets", kExitUsage };
 
     message += "; close matches:";
     for (size_t i = 0; i < near.size(); ++i)
         message += (i > 0 ? ", \"" : " \"") + near[i] + "\"";
-    return message;
+    return Failure { message, kExitUsage };
 }
 
 void listPresets()
@@ -87,7 +111,19 @@ void listPresets()
     CorvaneReverbAudioProcessor processor;
     const auto& presets = processor.getPresetManager().getPresets();
     for (int i = 0; i < presets.size(); ++i)
-        std::cout << i << "\t\"" << presets[i].name << "\"\t" << presets[i].category << "\n";
+    {
+        const auto& entry = presets.getReference (i);
+        std::cout << i << "\t\"" << render::escapeControlCharacters (entry.name.toStdString()) << "\"\t"
+                  << render::escapeControlCharacters (entry.category.toStdString());
+        if (entry.factoryIndex < 0)
+            for (int j = 0; j < i; ++j)
+                if (presets.getReference (j).factoryIndex >= 0 && presets.getReference (j).name == entry.name)
+                {
+                    std::cout << "\t(user preset; --preset takes the factory preset " << j << " of the same name)";
+                    break;
+                }
+        std::cout << "\n";
+    }
 }
 
 void applySettings (CorvaneReverbAudioProcessor& processor, const std::vector<render::ParameterSetting>& settings)
@@ -95,33 +131,46 @@ void applySettings (CorvaneReverbAudioProcessor& processor, const std::vector<re
     for (const auto& setting : settings)
     {
         const auto& spec = kParameters[(size_t) setting.parameterIndex];
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (
-            processor.getValueTreeState().getParameter (juce::String (spec.id.data(), spec.id.size())));
+        const auto applied = render::applyValue (spec, setting.value);
+        auto* parameter = processor.getValueTreeState().getParameter (juce::String (spec.id.data(), spec.id.size()));
 
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (setting.value));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (applied.value));
         parameter->endChangeGesture();
 
-        const float applied = parameter->convertFrom0to1 (parameter->getValue());
-        if (setting.value < spec.minimum || setting.value > spec.maximum)
-            std::cerr << "corvane-render: warning: " << spec.id << "=" << setting.value << " is outside "
-                      << spec.minimum << " .. " << spec.maximum << "; using " << applied << std::endl;
+        if (! applied.warning.empty())
+            std::cerr << "corvane-render: warning: " << applied.warning << std::endl;
     }
+}
+
+std::string seconds (double value)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision (2) << value << " s";
+    return out.str();
 }
 
 int renderFile (const render::Options& options)
 {
-    // Resolved first, so a mistyped name leaves no output file behind.
-    CorvaneReverbAudioProcessor processor;
-    if (options.presetName)
-        if (const auto error = applyPreset (processor, *options.presetName); ! error.empty())
-            return fail (error, kExitUsage);
-
     const juce::File inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.input);
     const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
 
+    // Resolved first, so a mistyped name leaves no output file behind.
+    CorvaneReverbAudioProcessor processor;
+    if (options.presetName)
+        if (const auto failure = applyPreset (processor, *options.presetName))
+            return fail (failure->message, failure->code);
+
+    if (inputFile.isDirectory())
+        return fail ("cannot read input '" + options.input + "': it is a folder");
     if (! inputFile.existsAsFile())
         return fail ("cannot read input '" + options.input + "': no such file");
+    if (outputFile.isDirectory())
+        return fail ("cannot write output '" + options.output + "': it is a folder");
+    if (! outputFile.getParentDirectory().isDirectory())
+        return fail ("cannot write output '" + options.output + "': no such folder");
+    if (render::sameFile (inputFile, outputFile))
+        return fail ("output '" + options.output + "' is the input file itself; choose another output", kExitUsage);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -129,21 +178,27 @@ int renderFile (const render::Options& options)
     if (reader == nullptr)
         return fail ("cannot read input '" + options.input + "': not a readable WAV, AIFF or FLAC file");
 
-    const int channels = (int) reader->numChannels;
+    const auto fileChannels = render::channelCount (*reader);
     const double sampleRate = reader->sampleRate;
-    if (channels < 1 || channels > 2)
-        return fail ("input '" + options.input + "' has " + std::to_string (channels) + " channels; only mono and stereo are supported");
+    if (fileChannels < 1 || fileChannels > 2)
+        return fail ("input '" + options.input + "' has " + std::to_string (fileChannels) + " channels; only mono and stereo are supported");
     if (sampleRate < 8000.0 || sampleRate > 384000.0)
         return fail ("input '" + options.input + "' has an unsupported sample rate of " + std::to_string ((int) sampleRate) + " Hz");
 
-    if (outputFile.isDirectory() || ! outputFile.getParentDirectory().isDirectory())
-        return fail ("cannot write output '" + options.output + "': no such folder");
+    // The frames the file really holds, whatever its header says.
+    const juce::int64 inputLength = render::framesHeld (inputFile, *reader);
+    if (inputLength < reader->lengthInSamples)
+        std::cerr << "corvane-render: warning: the header of '" << options.input << "' claims " << reader->lengthInSamples
+                  << " frames but the file holds " << inputLength << "; rendering those" << std::endl;
 
-    // Written beside the target and renamed at the end, so OUT is never half-written.
-    juce::TemporaryFile temporary (outputFile);
+    // A mono file feeds both inputs of the stereo reverb, unless asked to stay mono.
+    const int inChannels = (int) fileChannels;
+    const int channels = options.mono ? inChannels : 2;
+
+    render::PendingOutput pending (outputFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = temporary.getFile().createOutputStream();
+        auto stream = pending.createStream();
         if (stream == nullptr)
             return fail ("cannot write output '" + options.output + "': permission denied or disk full");
         writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 24, {}, 0));
@@ -158,13 +213,14 @@ int renderFile (const render::Options& options)
 
     juce::AudioBuffer<float> buffer (channels, options.blockSize);
     juce::MidiBuffer midi;
-    const juce::int64 inputLength = reader->lengthInSamples;
     ProgressBar progress (inputLength > (juce::int64) (10.0 * sampleRate) && isatty (STDERR_FILENO));
 
     const auto tailLimit = (juce::int64) std::llround (options.tailSeconds.value_or (processor.getTailLengthSeconds()) * sampleRate);
     const auto quietNeeded = (juce::int64) std::llround (0.5 * sampleRate);
     const float quietThreshold = juce::Decibels::decibelsToGain (-90.0f);
     juce::int64 position = 0, tailDone = 0, quietRun = 0;
+    float outputPeak = 0.0f, lastTailPeak = 0.0f;
+    bool tailDiedAway = false;
 
     while (position < inputLength || tailDone < tailLimit)
     {
@@ -173,21 +229,32 @@ int renderFile (const render::Options& options)
                                     : std::min ((juce::int64) options.blockSize, inputLength - position));
         buffer.setSize (channels, n, false, false, true);
         buffer.clear();
-        if (! inTail && ! reader->read (&buffer, 0, n, position, true, channels > 1))
-            return fail ("reading '" + options.input + "' failed");
+        if (! inTail)
+        {
+            if (! reader->read (&buffer, 0, n, position, true, inChannels > 1 && channels > 1))
+                return fail ("reading '" + options.input + "' failed");
+            if (inChannels == 1 && channels == 2)
+                buffer.copyFrom (1, 0, buffer, 0, 0, n);
+        }
 
         processor.processBlock (buffer, midi);
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
             return fail ("writing '" + options.output + "' failed (disk full?)");
+        const float blockPeak = peakMagnitude (buffer, channels);
+        outputPeak = std::max (outputPeak, blockPeak);
 
         if (inTail)
         {
             tailDone += n;
+            lastTailPeak = blockPeak;
             if (! options.tailSeconds)
             {
-                quietRun = peakMagnitude (buffer, channels) < quietThreshold ? quietRun + n : 0;
+                quietRun = blockPeak < quietThreshold ? quietRun + n : 0;
                 if (quietRun >= quietNeeded)
+                {
+                    tailDiedAway = true;
                     break;
+                }
             }
         }
         else
@@ -199,10 +266,20 @@ int renderFile (const render::Options& options)
     progress.finish();
     processor.releaseResources();
 
-    writer.reset(); // flushes and closes the file
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot write output '" + options.output + "': could not replace the file");
+    writer.reset(); // flushes the header and the data
+    if (! pending.commit())
+        return fail ("cannot write output '" + options.output + "': could not put the finished file in place");
 
+    const auto peakDb = outputPeak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (outputPeak), 1) + " dBFS" : juce::String ("silent");
+    std::cout << "corvane-render: rendered " << options.input << " -> " << options.output
+              << (options.presetName ? " with preset \"" + *options.presetName + "\"" : std::string())
+              << ": " << seconds ((double) (position + tailDone) / sampleRate) << " (tail " << seconds ((double) tailDone / sampleRate)
+              << "), " << channels << (channels == 1 ? " channel" : " channels") << ", peak " << peakDb << std::endl;
+
+    if (! options.tailSeconds && ! tailDiedAway && tailLimit > 0 && lastTailPeak >= quietThreshold)
+        std::cerr << "corvane-render: warning: the tail was cut at the " << seconds ((double) tailLimit / sampleRate)
+                  << " limit while still at " << juce::String (juce::Decibels::gainToDecibels (lastTailPeak), 1)
+                  << " dBFS; ask for more with --tail SECONDS" << std::endl;
     return 0;
 }
 } // namespace
@@ -214,7 +291,8 @@ int main (int argc, char* argv[])
     if (! parsed.ok())
     {
         fail (parsed.error, kExitUsage);
-        std::cerr << render::usage();
+        if (parsed.showUsage)
+            std::cerr << render::usage();
         return kExitUsage;
     }
 
@@ -225,7 +303,7 @@ int main (int argc, char* argv[])
     }
     if (parsed.options.listParameters)
     {
-        std::cout << render::parameterList();
+        std::cout << (parsed.options.markdown ? render::parameterTableMarkdown() : render::parameterList());
         return 0;
     }
 
