@@ -41,11 +41,6 @@ bool isMemoryProperty (const juce::String& propertyName)
 
 bool isValueProperty (const juce::String& propertyName) { return isParameterId (fieldOf (propertyName)); }
 
-bool isUsed (juce::AudioProcessorValueTreeState& state, int slot)
-{
-    return (bool) state.copyState().getProperty (usedProperty (slot), false);
-}
-
 juce::String name (juce::AudioProcessorValueTreeState& state, int slot)
 {
     const auto tree = state.copyState();

@@ -32,8 +32,6 @@ bool isMemoryProperty (const juce::String& propertyName);
 // Whether the property holds one of a memory's parameter values.
 bool isValueProperty (const juce::String& propertyName);
 
-bool isUsed (juce::AudioProcessorValueTreeState& state, int slot);
-
 // The name of a used slot ("Memory 4" if it has none), or "EMPTY 4".
 juce::String name (juce::AudioProcessorValueTreeState& state, int slot);
 
