@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
+#include "plugin/CircuitDna.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
 #include "views/CurveViews.h"
 #include "views/PresetBrowser.h"
@@ -337,7 +338,7 @@ void CorvaneReverbAudioProcessorEditor::timerCallback()
     refreshPanel();
     updateHeadroomLamps();
     followCurrentPreset();
-    dnaLabel.setText ("CIRCUIT DNA 7F2C91A0", juce::dontSendNotification);
+    dnaLabel.setText ("CIRCUIT DNA " + juce::String (corvane::circuitSerial.data(), corvane::circuitSerial.size()), juce::dontSendNotification);
 }
 
 void CorvaneReverbAudioProcessorEditor::togglePresetBrowser()

@@ -1,5 +1,6 @@
 #include "ParameterPages.h"
 
+#include "engine/EngineParams.h"
 #include "plugin/ParameterTable.h"
 
 #include <sstream>
@@ -17,12 +18,12 @@ const ParameterPage* findPage (const juce::String& id)
 
 float decayToSeconds (float decay)
 {
-    return decay * 0.095f + 0.4f;
+    return ::decayToSeconds (decay);
 }
 
 float secondsToDecay (float seconds)
 {
-    return juce::jlimit (0.0f, 100.0f, (seconds - 0.4f) / 0.095f);
+    return juce::jlimit (0.0f, 100.0f, ::secondsToDecay (seconds));
 }
 
 float nudgeStep (const juce::String& id, float pageStep)

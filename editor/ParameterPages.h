@@ -23,7 +23,7 @@ struct ParameterPage
 using corvane_panel::KeyStyle;
 
 inline constexpr std::array<ParameterPage, 24> parameterPages { {
-    { "decay", "REVERB", "TIME", "0-9.9", 1.0f, 0, KeyStyle::ReverbPage },
+    { "decay", "REVERB", "TIME", "0.4-9.9", 1.0f, 0, KeyStyle::ReverbPage },
     { "predelay", "PRE", "DLY", "0-255", 1.0f, 2, KeyStyle::ReverbPage },
     { "size", "SIZE", "", "", 1.0f, 1, KeyStyle::ReverbPage },
     { "character", "CHAR", "", "", 1.0f, 1, KeyStyle::ReverbPage },

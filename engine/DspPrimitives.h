@@ -82,12 +82,15 @@ using Float4 = float __attribute__ ((vector_size (16)));
 using Float8 = float __attribute__ ((vector_size (32)));
 #endif
 
+// 1/sqrt(8): keeps an eight-line mix at unit power.
+inline constexpr float kEightLineMixGain = 0.35355338f;
+
 // In-place 8-point Sylvester Hadamard transform, scaled by 1/sqrt(8): three
 // butterfly passes of span 1, 2 and 4, each lane pair giving its sum to the
 // lower lane and its difference to the upper.
 inline void hadamard8 (float* v) noexcept
 {
-    constexpr float scale = 0.35355338f;
+    constexpr float scale = kEightLineMixGain;
 #if CORVANE_VECTOR_TYPES
     Float8 x;
     std::memcpy (&x, v, sizeof (x));

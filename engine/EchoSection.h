@@ -85,7 +85,7 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         const float fbB = onePoleLowPass (echoFeedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
 
         const float e = (inL[i] + inR[i]) / 2.0f;
-        const float rev = feedReverb ? 0.35f * (revL[i] + revR[i]) / 2.0f : 0.0f;
+        const float rev = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
         constexpr float threshold = 0.8f, width = 1.0f - 0.8f, slope = 1.0f / width;
         const float xL = tanhKnee (rev + e + feedback1 * fbA, threshold, width, slope);
         const float xR = tanhKnee (rev + (dual ? inR[i] : e) + feedback2 * fbB, threshold, width, slope);

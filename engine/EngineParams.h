@@ -43,6 +43,18 @@ struct SecondaryParams
     int32_t routing = 0;
 };
 
+// The decay parameter (0 to 100) as the reverb time in seconds, 0.4 to 9.9 s,
+// and back; the panel, the curves and the reverb core all use this one scale.
+inline constexpr float kShortestDecaySeconds = 0.4f;
+inline constexpr float kDecaySecondsRange = 9.5f; // from decay 0 to decay 100
+
+inline float decayToSeconds (float decay) noexcept { return kShortestDecaySeconds + kDecaySecondsRange * decay / 100.0f; }
+inline float secondsToDecay (float seconds) noexcept { return (seconds - kShortestDecaySeconds) * 100.0f / kDecaySecondsRange; }
+
+// How much of the echo return routing 1 feeds into the reverb, and of the
+// reverb return routing 2 feeds into the echo lines.
+inline constexpr float kEchoReverbSendGain = 0.35f;
+
 // Per-unit deviations derived from the circuit serial.
 struct CircuitDna
 {

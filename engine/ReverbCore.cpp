@@ -133,7 +133,7 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     toneBlend = clamp (voicing.toneBlend, 0.0f, 1.0f);
 
     // Tank decay, scale and modulation for the block.
-    const float decayTime = 0.4f + 9.5f * primary.decay / 100.0f;
+    const float decayTime = decayToSeconds (primary.decay);
     // Clamped to the ranges the tank lines are sized for.
     const float scale = 0.75f + 0.75f * clamp (primary.size, 45.0f, 100.0f) / 100.0f;
     const float rtLow = clamp (secondary.rtLow, 0.5f, 2.0f);

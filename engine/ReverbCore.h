@@ -173,7 +173,7 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
 
         // 4. Reverb input.
         const float sub = readBack (preDelayLine, preDelayIndex, subDelaySamples);
-        const float echoFeed = feedEchoIntoReverb ? 0.35f * (echoInL[i] + echoInR[i]) / 2.0f : 0.0f;
+        const float echoFeed = feedEchoIntoReverb ? kEchoReverbSendGain * (echoInL[i] + echoInR[i]) / 2.0f : 0.0f;
         float x = subLevel * sub + preDelayed + echoFeed;
         x = onePoleHighPass (sendHighPass, x, sendHighPassCoefficient);
         x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);

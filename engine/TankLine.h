@@ -226,5 +226,5 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
     }
     tank.writeIndex = wrapNext (written, size);
 
-    return (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.35355338f;
+    return (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * corvane::dsp::kEightLineMixGain;
 }

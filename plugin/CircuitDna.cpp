@@ -10,8 +10,8 @@ namespace
     uint32_t fnv1a (std::string_view bytes)
     {
         uint32_t h = 2166136261u;
-        for (unsigned char b : bytes)
-            h = (h ^ b) * 16777619u;
+        for (const char c : bytes)
+            h = (h ^ static_cast<unsigned char> (c)) * 16777619u;
         return h;
     }
 

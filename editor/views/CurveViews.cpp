@@ -2,6 +2,7 @@
 
 #include "../PanelPalette.h"
 #include "CorvaneLookAndFeel.h"
+#include "engine/EngineParams.h"
 #include "engine/VoicingTables.h"
 
 namespace corvane
@@ -52,8 +53,7 @@ namespace curves
 
     DecayTimes decayTimes (float decay, float rtLow, float rtHigh)
     {
-        // The engine's mapping of the decay parameter to seconds.
-        const float mid = decay / 100.0f * 9.5f + 0.4f;
+        const float mid = ::decayToSeconds (decay);
         const float low = rtLowMultiplier (rtLow) * mid, high = rtHighMultiplier (rtHigh) * mid;
         return { low, mid, high, std::max (1.0f, 1.15f * std::max ({ high, mid, low })) };
     }
