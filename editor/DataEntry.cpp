@@ -78,7 +78,7 @@ void CorvaneReverbAudioProcessorEditor::enterPressed()
         float value = entryText.getFloatValue();
 
         if (selectedPage == "decay")
-            value = corvane::secondsToDecay (value);
+            value = secondsToDecay (value); // the parameter clamps it to 0 ... 100
 
         setParameterValue (selectedPage, value);
     }
@@ -123,7 +123,7 @@ void CorvaneReverbAudioProcessorEditor::beginValueEntry (const juce::String& id,
     juce::String text;
 
     if (slot == 0)
-        text = corvane::withDecimals (corvane::decayToSeconds (value), 1);
+        text = corvane::withDecimals (decayToSeconds (value), 1);
     else if (slot == 1)
         text = step < 0.1f ? corvane::withDecimals (value, 2) : corvane::defaultForm (value);
     else

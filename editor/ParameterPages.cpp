@@ -1,6 +1,5 @@
 #include "ParameterPages.h"
 
-#include "engine/EngineParams.h"
 #include "plugin/ParameterTable.h"
 
 #include <sstream>
@@ -14,16 +13,6 @@ const ParameterPage* findPage (const juce::String& id)
             return &page;
 
     return nullptr;
-}
-
-float decayToSeconds (float decay)
-{
-    return ::decayToSeconds (decay);
-}
-
-float secondsToDecay (float seconds)
-{
-    return juce::jlimit (0.0f, 100.0f, ::secondsToDecay (seconds));
 }
 
 float nudgeStep (const juce::String& id, float pageStep)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelPalette.h"
+#include "engine/EngineParams.h" // the decay in seconds, as the panel shows and takes it
 
 #include <juce_core/juce_core.h>
 
@@ -51,10 +52,6 @@ inline constexpr std::array<ParameterPage, 24> parameterPages { {
 
 // The first page of a parameter, or null.
 const ParameterPage* findPage (const juce::String& id);
-
-// The panel shows and accepts the decay in seconds.
-float decayToSeconds (float decay);
-float secondsToDecay (float seconds);
 
 // What one UP/DOWN press or one drag step moves a parameter by: the page step,
 // but never less than the parameter's own step, so that every key does something.
