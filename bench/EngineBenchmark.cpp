@@ -2,6 +2,7 @@
 // realtime counter is audio seconds per CPU second.
 
 #include "ReverbEngine.h"
+#include "plugin/CircuitDna.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,15 +14,15 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kSeconds = 10;
 
-const CircuitDna kDna { 0.12455591f, 0.29782397f };
+const CircuitDna kDna = corvane::kSerialDna;
 
 SecondaryParams busySettings()
 {
     SecondaryParams s;
-    s.effectMode = 4; // Delay-2
+    s.effectMode = EffectMode::delay2;
     s.pingPong = true;
     s.k1 = 0.6f;
-    s.routing = 2;
+    s.routing = Routing::reverbIntoDelay;
     s.detune = 1.2f;
     s.vintageConv = true;
     s.modDepth = 100.0f;

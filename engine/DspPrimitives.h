@@ -38,14 +38,14 @@ inline float onePoleLowPass (float& state, float x, float a) noexcept
 // Previous input and output of a one-pole high pass.
 struct HighPassState
 {
-    float x1 = 0.0f, y1 = 0.0f;
+    float lastInput = 0.0f, lastOutput = 0.0f;
 };
 
 inline float onePoleHighPass (HighPassState& s, float x, float a) noexcept
 {
-    const float y = a * (x + s.y1 - s.x1);
-    s.x1 = x;
-    s.y1 = y;
+    const float y = a * (x + s.lastOutput - s.lastInput);
+    s.lastInput = x;
+    s.lastOutput = y;
     return y;
 }
 
@@ -306,10 +306,19 @@ struct DiffuserChain
         stage2.index = index2;
     }
 
-    void prepare (double fs, double ms1, float gain1, double ms2, float gain2)
+    // The two stages' lengths in ms and their gains.
+    struct Design
     {
-        stage1.prepare (fs, ms1, gain1);
-        stage2.prepare (fs, ms2, gain2);
+        double firstMs;
+        float firstGain;
+        double secondMs;
+        float secondGain;
+    };
+
+    void prepare (double fs, const Design& design)
+    {
+        stage1.prepare (fs, design.firstMs, design.firstGain);
+        stage2.prepare (fs, design.secondMs, design.secondGain);
     }
 
     void reset() noexcept

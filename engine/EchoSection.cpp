@@ -5,11 +5,11 @@ using namespace corvane::dsp;
 void EchoSection::prepare (double sampleRate)
 {
     fs = (float) sampleRate;
-    echoLineL.prepare (std::max (8, roundToSamples (1.1 * sampleRate)));
+    echoLineL.prepare (std::max (8, roundToSamples (kLineSeconds * sampleRate)));
     echoLineR.prepare (echoLineL.length);
-    lfoIncrement = 0.11f * (kTwoPi / fs);
-    tapCoefficient = onePoleCoefficient (11800.0f, fs);
-    feedbackCoefficient = onePoleCoefficient (6500.0f, fs);
+    lfoIncrement = kLfoHz * (kTwoPi / fs);
+    tapCoefficient = onePoleCoefficient (kTapLowPassHz, fs);
+    feedbackCoefficient = onePoleCoefficient (kFeedbackLowPassHz, fs);
 }
 
 void EchoSection::reset() noexcept
@@ -37,13 +37,15 @@ void EchoSection::activate() noexcept
 
 void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
 {
-    mode = std::min (secondary.effectMode, 4);
-    dual = mode == 2 || mode == 4;
+    // A mode beyond the last runs as the last.
+    const auto mode = (EffectMode) std::min ((int32_t) secondary.effectMode, (int32_t) EffectMode::delay2);
+    running = (int32_t) mode > (int32_t) EffectMode::reverb;
+    dual = isDualLine (mode);
     crossFeedback = secondary.pingPong && dual;
-    feedReverb = secondary.routing == 2;
+    feedReverb = secondary.routing == Routing::reverbIntoDelay;
 
-    float t1 = clamp (secondary.t1, 0.0f, 999.0f);
-    float t2 = clamp (secondary.t2, 0.0f, 499.0f);
+    float t1 = clamp (secondary.t1, 0.0f, kLongestT1Ms);
+    float t2 = clamp (secondary.t2, 0.0f, kLongestT2Ms);
     if (secondary.delaySync && secondary.bpm > 20.0f)
     {
         // Nearest whole number of sixteenth notes, halves away from zero.
@@ -60,6 +62,19 @@ void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
     delay1 = toSamples (t1);
     delay2 = toSamples (t2);
 
-    feedback1 = clamp (secondary.k1, 0.0f, 0.85f);
-    feedback2 = dual ? clamp (secondary.k2, 0.0f, 0.85f) : 0.0f;
+    feedback1 = clamp (secondary.k1, 0.0f, kLargestFeedback);
+    feedback2 = dual ? clamp (secondary.k2, 0.0f, kLargestFeedback) : 0.0f;
+}
+
+EchoSection::Inspection EchoSection::inspect() const noexcept
+{
+    // FNV-1a over both lines' bytes.
+    uint64_t hash = 14695981039346656037u;
+    for (const auto* line : { &echoLineL, &echoLineR })
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (line->storage.data());
+        for (size_t i = 0; i < line->storage.size() * sizeof (float); ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211u;
+    }
+    return { echoLineL.length, echoActive, hash };
 }

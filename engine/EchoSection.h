@@ -13,12 +13,38 @@ public:
     void reset() noexcept;
     void beginBlock (const SecondaryParams& secondary) noexcept;
 
-    // n samples: the inputs, and the reverb return (read for routing 2 only);
-    // the echo outputs land in outL/outR and the last pair in echoOutL/R.
+    // n samples: the inputs, and the reverb return (read only when the reverb
+    // feeds the delay); the echo outputs land in outL/outR.
     inline void process (const float* inL, const float* inR, const float* revL, const float* revR,
                          float* outL, float* outR, int n) noexcept;
 
-    //==============================================================================
+    // The outputs of the last sample processed, which the delay-into-reverb
+    // routing feeds into the next sample's reverb input.
+    float lastOutputLeft() const noexcept { return echoOutL; }
+    float lastOutputRight() const noexcept { return echoOutR; }
+
+    // What tests look at: the line length, whether the lines run, and a
+    // fingerprint of what the lines hold.
+    struct Inspection
+    {
+        int lineLength;
+        bool running;
+        uint64_t linesFingerprint;
+    };
+    Inspection inspect() const noexcept;
+
+private:
+    static constexpr double kLineSeconds = 1.1;
+    static constexpr float kLfoHz = 0.11f;
+    static constexpr float kModulationDepth = 2.2f; // samples
+    static constexpr float kTapLowPassHz = 11800.0f, kFeedbackLowPassHz = 6500.0f;
+    static constexpr float kOutputGain = 0.78f;
+    static constexpr float kLargestFeedback = 0.85f;
+    // The line input bends softly above the threshold.
+    static constexpr float kKneeThreshold = 0.8f, kKneeWidth = 1.0f - kKneeThreshold, kKneeSlope = 1.0f / kKneeWidth;
+
+    void activate() noexcept;
+
     corvane::dsp::GuardedLine echoLineL, echoLineR;
     int32_t echoIndex = 0;
     bool echoActive = false;
@@ -27,15 +53,11 @@ public:
     float echoLfoPhase = 0;
     float echoOutL = 0, echoOutR = 0; // kept for the next sample
 
-private:
-    void activate() noexcept;
-
     float fs = 48000.0f;
     float lfoIncrement = 0, tapCoefficient = 0, feedbackCoefficient = 0;
 
     // Per block.
-    int mode = 0;
-    bool dual = false, crossFeedback = false, feedReverb = false;
+    bool running = false, dual = false, crossFeedback = false, feedReverb = false;
     float delay1 = 1, delay2 = 1; // samples, not rounded
     float feedback1 = 0, feedback2 = 0;
 
@@ -49,7 +71,7 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
     using namespace corvane::dsp;
 
     // The program holds for the whole block: off, or running from the first sample.
-    if (mode <= 0)
+    if (! running)
     {
         echoActive = false;
         echoOutL = echoOutR = 0.0f;
@@ -67,31 +89,30 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
     }
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
-        modulation[(size_t) i] = 2.2f * sinInRange (lfoPhase[(size_t) i]);
+        modulation[(size_t) i] = kModulationDepth * sinInRange (lfoPhase[(size_t) i]);
 
     for (int i = 0; i < n; ++i)
     {
-        const float m = modulation[(size_t) i];
-        const float w = (float) echoIndex;
-        const float tapL = onePoleLowPass (echoTapL, echoLineL.readLinear (w - delay1 + m), tapCoefficient);
-        const float tapR = onePoleLowPass (echoTapR, echoLineR.readLinear (w - delay2 + m), tapCoefficient);
+        const float wobble = modulation[(size_t) i];
+        const float writePosition = (float) echoIndex;
+        const float tapL = onePoleLowPass (echoTapL, echoLineL.readLinear (writePosition - delay1 + wobble), tapCoefficient);
+        const float tapR = onePoleLowPass (echoTapR, echoLineR.readLinear (writePosition - delay2 + wobble), tapCoefficient);
 
-        echoOutL = 0.78f * tapL;
-        echoOutR = dual ? 0.78f * tapR : 0.78f * tapL;
+        echoOutL = kOutputGain * tapL;
+        echoOutR = dual ? kOutputGain * tapR : kOutputGain * tapL;
         outL[i] = echoOutL;
         outR[i] = echoOutR;
 
-        const float fbA = onePoleLowPass (echoFeedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
-        const float fbB = onePoleLowPass (echoFeedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
+        const float feedbackA = onePoleLowPass (echoFeedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
+        const float feedbackB = onePoleLowPass (echoFeedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
 
-        const float e = (inL[i] + inR[i]) / 2.0f;
-        const float rev = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
-        constexpr float threshold = 0.8f, width = 1.0f - 0.8f, slope = 1.0f / width;
-        const float xL = tanhKnee (rev + e + feedback1 * fbA, threshold, width, slope);
-        const float xR = tanhKnee (rev + (dual ? inR[i] : e) + feedback2 * fbB, threshold, width, slope);
+        const float mono = (inL[i] + inR[i]) / 2.0f;
+        const float reverbFeed = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
+        const float lineInL = tanhKnee (reverbFeed + mono + feedback1 * feedbackA, kKneeThreshold, kKneeWidth, kKneeSlope);
+        const float lineInR = tanhKnee (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB, kKneeThreshold, kKneeWidth, kKneeSlope);
 
-        echoLineL.write (echoIndex, xL);
-        echoLineR.write (echoIndex, xR);
+        echoLineL.write (echoIndex, lineInL);
+        echoLineR.write (echoIndex, lineInR);
         echoIndex = wrapNext (echoIndex, echoLineL.length);
     }
 }

@@ -2,9 +2,39 @@
 
 #include <cstdint>
 
-// Per-block snapshot of the parameters, filled by the processor on the audio
-// thread and read as constants by the engine for the whole block.
+// The choice parameters, by the index the host sees for each choice.
+enum class Voicing : int32_t
+{
+    chamber,
+    broadcast,
+    wide,
+    luxe
+};
 
+enum class EffectMode : int32_t
+{
+    reverb, // the echo section is off
+    echo1,
+    echo2,
+    delay1,
+    delay2
+};
+
+// Echo 2 and Delay 2 run the two lines apart, one per channel.
+inline bool isDualLine (EffectMode mode) noexcept { return mode == EffectMode::echo2 || mode == EffectMode::delay2; }
+
+enum class Routing : int32_t
+{
+    parallel,
+    delayIntoReverb,
+    reverbIntoDelay
+};
+
+// Per-block snapshot of the parameters, filled by the processor on the audio
+// thread and read as constants by the engine for the whole block. The primary
+// record holds the reverb's main controls and the voicing row they sound
+// through; the secondary record every other parameter the engine reads (the
+// modulation, echo, filter and output settings) and the host tempo.
 struct PrimaryParams
 {
     float decay = 58.0f;     // 0..100
@@ -12,7 +42,7 @@ struct PrimaryParams
     float size = 68.0f;      // 0..100
     float character = 66.0f; // 0..100
     float dryWet = 50.0f;    // 0..100
-    int32_t preset = 3;      // character voicing row
+    Voicing preset = Voicing::luxe;
 };
 
 struct SecondaryParams
@@ -29,7 +59,7 @@ struct SecondaryParams
     float k2 = 0.0f;
     float t1 = 180.0f;
     float t2 = 240.0f;
-    int32_t effectMode = 0;
+    EffectMode effectMode = EffectMode::reverb;
     float lowCut = 100.0f;
     float rtLow = 1.0f;
     float rtHigh = 1.0f;
@@ -40,7 +70,7 @@ struct SecondaryParams
     float bpm = 120.0f;
     float delayMix = 1.0f;
     bool pingPong = false;
-    int32_t routing = 0;
+    Routing routing = Routing::parallel;
 };
 
 // The decay parameter (0 to 100) as the reverb time in seconds, 0.4 to 9.9 s,
@@ -51,8 +81,12 @@ inline constexpr float kDecaySecondsRange = 9.5f; // from decay 0 to decay 100
 inline float decayToSeconds (float decay) noexcept { return kShortestDecaySeconds + kDecaySecondsRange * decay / 100.0f; }
 inline float secondsToDecay (float seconds) noexcept { return (seconds - kShortestDecaySeconds) * 100.0f / kDecaySecondsRange; }
 
-// How much of the echo return routing 1 feeds into the reverb, and of the
-// reverb return routing 2 feeds into the echo lines.
+// The longest echo times, in ms; the parameters end there too.
+inline constexpr float kLongestT1Ms = 999.0f;
+inline constexpr float kLongestT2Ms = 499.0f;
+
+// How much of the echo return the delay-into-reverb routing feeds into the
+// reverb, and of the reverb return the reverb-into-delay routing feeds into the echo lines.
 inline constexpr float kEchoReverbSendGain = 0.35f;
 
 // Per-unit deviations derived from the circuit serial.

@@ -7,21 +7,21 @@ void ImageStages::prepare (double rate)
     sampleRate = rate;
     fs = (float) rate;
 
-    imageLineL.assign ((size_t) std::max (8, roundToSamples (0.044 * rate)), 0.0f);
+    imageLineL.assign ((size_t) std::max (8, roundToSamples (kImageLineSeconds * rate)), 0.0f);
     imageLineR.assign (imageLineL.size(), 0.0f);
-    spreadLineL.assign ((size_t) std::max (8, roundToSamples (0.07 * rate)), 0.0f);
+    spreadLineL.assign ((size_t) std::max (8, roundToSamples (kSpreadLineSeconds * rate)), 0.0f);
     spreadLineR.assign (spreadLineL.size(), 0.0f);
-    imageDiffuserA.prepare (rate, 5.9, 0.62f, 17.3, 0.54f);
-    imageDiffuserB.prepare (rate, 7.1, 0.61f, 19.7, 0.53f);
+    imageDiffuserA.prepare (rate, kImageDiffuserA);
+    imageDiffuserB.prepare (rate, kImageDiffuserB);
 
-    edgeCoefficient = onePoleCoefficient (2200.0f, fs);
-    sideLowCoefficient = onePoleCoefficient (760.0f, fs);
-    sideHighCoefficient = onePoleCoefficient (1700.0f, fs);
-    sideToneCoefficient = onePoleCoefficient (6200.0f, fs);
-    spreadLowCoefficient = onePoleCoefficient (2600.0f, fs);
-    spreadHighCoefficient = onePoleCoefficient (1700.0f, fs);
-    spreadEdgeCoefficient = onePoleCoefficient (5200.0f, fs);
-    nearDelay = std::max (1, roundToSamples (0.00034 * rate));
+    edgeCoefficient = onePoleCoefficient (kEdgeHz, fs);
+    sideLowCoefficient = onePoleCoefficient (kSideLowHz, fs);
+    sideHighCoefficient = onePoleCoefficient (kSideHighHz, fs);
+    sideToneCoefficient = onePoleCoefficient (kSideToneHz, fs);
+    spreadLowCoefficient = onePoleCoefficient (kSpreadLowHz, fs);
+    spreadHighCoefficient = onePoleCoefficient (kSpreadHighHz, fs);
+    spreadEdgeCoefficient = onePoleCoefficient (kSpreadEdgeHz, fs);
+    nearDelay = std::max (1, roundToSamples (kNearDelaySeconds * rate));
 }
 
 void ImageStages::reset() noexcept
@@ -47,10 +47,10 @@ void ImageStages::beginBlock (const PrimaryParams& primary, const CharacterVoici
     drive = clamp (clamp (voicing.imageDrive, 0.0f, 1.0f) * amount, 0.0f, 1.0f);
     crossCoefficient = onePoleCoefficient (4300.0f + 1700.0f * amount, fs);
 
-    const double f = amount;
+    const double amountWide = amount;
     const int imageSize = (int) imageLineL.size();
-    shortDelay = std::min (imageSize, roundToSamples ((0.006 + 0.006 * f) * sampleRate));
-    longDelay = std::min (imageSize, roundToSamples ((0.016 + 0.008 * f) * sampleRate));
+    shortDelay = std::min (imageSize, roundToSamples ((0.006 + 0.006 * amountWide) * sampleRate));
+    longDelay = std::min (imageSize, roundToSamples ((0.016 + 0.008 * amountWide) * sampleRate));
 
     spreadAmount = clamp (voicing.spreadAmount, 0.0f, 1.0f);
     farDelay = std::min ((int) spreadLineL.size(), roundToSamples ((0.018 + 0.024 * (double) primary.size / 100.0) * sampleRate));

@@ -18,7 +18,23 @@ public:
     // n samples of the tank return pair a/b into the reverb return pair.
     inline void process (const float* a, const float* b, const float* wander, float* left, float* right, int n) noexcept;
 
-    //==============================================================================
+    // What tests look at: the two stages' line lengths.
+    struct Inspection
+    {
+        size_t imageLineLength, spreadLineLength;
+    };
+    Inspection inspect() const noexcept { return { imageLineL.size(), spreadLineL.size() }; }
+
+private:
+    static constexpr double kImageLineSeconds = 0.044, kSpreadLineSeconds = 0.07;
+    static constexpr double kNearDelaySeconds = 0.00034;
+    static constexpr corvane::dsp::DiffuserChain::Design kImageDiffuserA { 5.9, 0.62f, 17.3, 0.54f };
+    static constexpr corvane::dsp::DiffuserChain::Design kImageDiffuserB { 7.1, 0.61f, 19.7, 0.53f };
+    // The image stage's side path: its edge high pass, the band split and tone of the diffused side.
+    static constexpr float kEdgeHz = 2200.0f, kSideLowHz = 760.0f, kSideHighHz = 1700.0f, kSideToneHz = 6200.0f;
+    // The spread stage's far taps split into lows and highs, and its edge high pass.
+    static constexpr float kSpreadLowHz = 2600.0f, kSpreadHighHz = 1700.0f, kSpreadEdgeHz = 5200.0f;
+
     std::vector<float> imageLineL, imageLineR;
     int32_t imageIndex = 0;
     float imageShortState = 0, imageLongState = 0;
@@ -32,7 +48,6 @@ public:
     corvane::dsp::HighPassState sideHighPass;
     float sideTone = 0;
 
-private:
     // Each stage runs its filters and lines sample by sample, then the
     // arithmetic that follows them side by side over the chunk.
     inline void image (const float* a, const float* b, const float* wander, int n) noexcept;
@@ -42,19 +57,19 @@ private:
     float fs = 48000.0f;
     float edgeCoefficient = 0, sideLowCoefficient = 0, sideHighCoefficient = 0, sideToneCoefficient = 0;
     float spreadLowCoefficient = 0, spreadHighCoefficient = 0, spreadEdgeCoefficient = 0;
-    int32_t nearDelay = 1; // e0
+    int32_t nearDelay = 1; // samples
 
     // Per block.
-    float amount = 0, drive = 0; // f and Q of the image stage
+    float amount = 0, drive = 0; // of the image stage
     float crossCoefficient = 0;
-    int32_t shortDelay = 1, longDelay = 1; // hS, hL
+    int32_t shortDelay = 1, longDelay = 1; // the image stage's cross taps, samples
     float spreadAmount = 0;
-    int32_t farDelay = 1; // e1
+    int32_t farDelay = 1; // samples beyond the near delay
 
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal shortTap {}, longTap {}, edgeL {}, edgeR {};
-    alignas (32) Signal sideInput {}, imageS {}, imageMid {}, imageLevel {}, toneGain {}, sideToneOut {};
+    alignas (32) Signal sideInput {}, rotatedSide {}, boundedMid {}, sideBound {}, toneGain {}, sideToneOut {};
     alignas (32) Signal diffusedA {}, diffusedB {}, imagedL {}, imagedR {};
     alignas (32) Signal farLowSum {}, farHighDifference {}, nearDifference {}, edgeDifference {};
 };
@@ -63,7 +78,6 @@ private:
 inline void ImageStages::image (const float* a, const float* b, const float* wander, int n) noexcept
 {
     using namespace corvane::dsp;
-    const float f = amount, Q = drive;
     const int size = (int) imageLineL.size();
 
     for (int i = 0; i < n; ++i)
@@ -82,20 +96,21 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float r = shortTap[j], t = longTap[j];
+        const float shortCross = shortTap[j], longCross = longTap[j];
         const float side = (a[i] - b[i]) / 2.0f, mid = (a[i] + b[i]) / 2.0f;
-        const float angle = (0.16f + 0.035f * wander[i]) * f;
-        const float cH = cosSmall (angle), sH = sinSmall (angle); // |angle| <= 0.2
-        const float P = (cH * mid - sH * side) * (1.0f - 0.16f * f) + 0.24f * f * (t + r) / 2.0f;
-        const float S = (cH * side + sH * mid) * (1.0f + 0.42f * f) + 0.72f * f * (r - t) / 2.0f + 0.08f * f * (edgeL[j] - edgeR[j]) / 2.0f;
-        sideInput[j] = P + 0.08f * S;
-        imageS[j] = S;
+        const float angle = (0.16f + 0.035f * wander[i]) * amount;
+        const float cosine = cosSmall (angle), sine = sinSmall (angle); // |angle| <= 0.2
+        const float rotatedMid = (cosine * mid - sine * side) * (1.0f - 0.16f * amount) + 0.24f * amount * (longCross + shortCross) / 2.0f;
+        const float rotated = (cosine * side + sine * mid) * (1.0f + 0.42f * amount) + 0.72f * amount * (shortCross - longCross) / 2.0f
+                            + 0.08f * amount * (edgeL[j] - edgeR[j]) / 2.0f;
+        sideInput[j] = rotatedMid + 0.08f * rotated;
+        rotatedSide[j] = rotated;
 
         // The side signal is bounded by a level that follows the mid.
-        const float m = (1.0f + 0.018f * Q) * P;
-        imageMid[j] = m;
-        imageLevel[j] = std::abs (m) * (1.25f + 0.55f * Q) + 0.018f;
-        toneGain[j] = sinSmall (0.12f + 0.18f * Q + 0.018f * wander[i]);
+        const float driven = (1.0f + 0.018f * drive) * rotatedMid;
+        boundedMid[j] = driven;
+        sideBound[j] = std::abs (driven) * (1.25f + 0.55f * drive) + 0.018f;
+        toneGain[j] = sinSmall (0.12f + 0.18f * drive + 0.018f * wander[i]);
     }
 
     imageDiffuserA.process (sideInput.data(), diffusedA.data(), 1.0f, n);
@@ -103,29 +118,28 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float v = (diffusedA[j] - diffusedB[j]) / 2.0f;
-        const float lo = onePoleLowPass (sideLowPass, v, sideLowCoefficient);
-        const float hi = onePoleHighPass (sideHighPass, v, sideHighCoefficient);
-        sideToneOut[j] = onePoleLowPass (sideTone, 0.42f * hi + 0.36f * lo, sideToneCoefficient);
+        const float diffusedSide = (diffusedA[j] - diffusedB[j]) / 2.0f;
+        const float lows = onePoleLowPass (sideLowPass, diffusedSide, sideLowCoefficient);
+        const float highs = onePoleHighPass (sideHighPass, diffusedSide, sideHighCoefficient);
+        sideToneOut[j] = onePoleLowPass (sideTone, 0.42f * highs + 0.36f * lows, sideToneCoefficient);
     }
 
-    const float norm = 1.0f + 0.18f * f;
+    const float norm = 1.0f + 0.18f * amount;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float m = imageMid[j], k = imageLevel[j];
-        const float z = fastTanh ((toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * Q) + (1.0f + 0.08f * Q) * imageS[j]) / k);
-        imagedL[j] = clamp ((m + z * k) / norm, -1.0f, 1.0f);
-        imagedR[j] = clamp ((m - z * k) / norm, -1.0f, 1.0f);
+        const float midOut = boundedMid[j], bound = sideBound[j];
+        const float bent = fastTanh ((toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * drive) + (1.0f + 0.08f * drive) * rotatedSide[j]) / bound);
+        imagedL[j] = clamp ((midOut + bent * bound) / norm, -1.0f, 1.0f);
+        imagedR[j] = clamp ((midOut - bent * bound) / norm, -1.0f, 1.0f);
     }
 }
 
 inline void ImageStages::spread (float* left, float* right, int n) noexcept
 {
     using namespace corvane::dsp;
-    const float o = spreadAmount;
-    const int size = (int) spreadLineL.size();
+        const int size = (int) spreadLineL.size();
     auto back = [size] (int position, int distance) { return position - distance < 0 ? position - distance + size : position - distance; };
 
     for (int i = 0; i < n; ++i)
@@ -153,18 +167,18 @@ inline void ImageStages::spread (float* left, float* right, int n) noexcept
         edgeDifference[j] = edgeOutL - edgeOutR;
     }
 
-    const float g = 1.0f + 0.08f * o;
+    const float sideGain = 1.0f + 0.08f * spreadAmount;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float a = imagedL[j], b = imagedR[j];
-        const float mid = (a + b) / 2.0f + 0.12f * o * farLowSum[j] / 2.0f;
-        const float k = std::abs (mid) * (1.35f + 0.5f * o) + 0.018f;
-        const float z = fastTanh ((0.2f * o * farHighDifference[j] / 2.0f + g * (a - b) / 2.0f
-                                    + 0.09f * o * nearDifference[j] / 2.0f + 0.045f * o * edgeDifference[j] / 2.0f) / k);
-        left[i] = clamp ((mid + z * k) / g, -1.0f, 1.0f);
-        right[i] = clamp ((mid - z * k) / g, -1.0f, 1.0f);
+        const float mid = (a + b) / 2.0f + 0.12f * spreadAmount * farLowSum[j] / 2.0f;
+        const float bound = std::abs (mid) * (1.35f + 0.5f * spreadAmount) + 0.018f;
+        const float bent = fastTanh ((0.2f * spreadAmount * farHighDifference[j] / 2.0f + sideGain * (a - b) / 2.0f
+                                       + 0.09f * spreadAmount * nearDifference[j] / 2.0f + 0.045f * spreadAmount * edgeDifference[j] / 2.0f) / bound);
+        left[i] = clamp ((mid + bent * bound) / sideGain, -1.0f, 1.0f);
+        right[i] = clamp ((mid - bent * bound) / sideGain, -1.0f, 1.0f);
     }
 }
 

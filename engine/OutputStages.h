@@ -18,12 +18,26 @@ public:
     inline void process (const float* revL, const float* revR, const float* preDelayed, const float* level,
                          float tail, float outputGain, float* outL, float* outR, int n) noexcept;
 
-    float riderEnvelope = 0;
-    float riderGain = 1;
-    uint32_t hissSeed = 0x9E3779B9u;
-    float hissL = 0, hissR = 0;
+    // What tests look at: what a reset must bring back.
+    struct Inspection
+    {
+        float gain;
+        uint32_t hissSeed;
+    };
+    Inspection inspect() const noexcept { return { riderGain, hissSeed }; }
 
 private:
+    // The envelope's attack and release, the gain's fall and rise, in seconds.
+    static constexpr float kAttackSeconds = 0.014f, kReleaseSeconds = 0.26f;
+    static constexpr float kFallSeconds = 0.03f, kRiseSeconds = 0.18f;
+    static constexpr float kHissLowPassHz = 7600.0f;
+    static constexpr uint32_t kHissSeed = 0x9E3779B9u;
+
+    float riderEnvelope = 0;
+    float riderGain = 1;
+    uint32_t hissSeed = kHissSeed;
+    float hissL = 0, hissR = 0;
+
     float attack = 0, release = 0, fall = 0, rise = 0, hissCoefficient = 0;
 
     using Signal = corvane::dsp::ChunkSignal;
@@ -39,13 +53,13 @@ inline void ReturnRider::process (const float* revL, const float* revR, const fl
     {
         const auto j = (size_t) i;
         const float target = 0.72f * std::abs (preDelayed[i]) + 0.12f * level[i];
-        const float a = target > riderEnvelope ? attack : release;
-        riderEnvelope = (1.0f - a) * target + a * riderEnvelope;
+        const float envelopeSpeed = target > riderEnvelope ? attack : release;
+        riderEnvelope = (1.0f - envelopeSpeed) * target + envelopeSpeed * riderEnvelope;
         envelope[j] = riderEnvelope;
 
         const float gainTarget = 1.055f - 0.145f * riderEnvelope / (riderEnvelope + 0.075f);
-        const float b = riderGain > gainTarget ? fall : rise;
-        riderGain = (1.0f - b) * gainTarget + b * riderGain;
+        const float gainSpeed = riderGain > gainTarget ? fall : rise;
+        riderGain = (1.0f - gainSpeed) * gainTarget + gainSpeed * riderGain;
         gain[j] = riderGain;
 
         const float noise1 = nextNoise (hissSeed);
@@ -78,10 +92,17 @@ public:
     // The wet pair of n samples, in place.
     inline void process (float* wetL, float* wetR, int n) noexcept;
 
+    // The noise seed, which a reset keeps; for tests.
+    uint32_t noiseSeed() const noexcept { return vintageSeed; }
+
+private:
+    static constexpr float kBandLimitHz = 13500.0f;
+    static constexpr float kSteps = 32768.0f; // 16-bit quantisation
+    static constexpr float kNoiseLevel = 3.5e-5f;
+
     std::array<float, 4> vintageL {}, vintageR {};
     uint32_t vintageSeed = 0x2545F491u;
 
-private:
     static inline float bandLimit (std::array<float, 4>& states, float x, float c) noexcept
     {
         for (auto& s : states)
@@ -113,8 +134,8 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        quantisedL[j] = std::floor (32768.0f * quantisedL[j]) / 32768.0f;
-        quantisedR[j] = std::floor (32768.0f * quantisedR[j]) / 32768.0f;
+        quantisedL[j] = std::floor (kSteps * quantisedL[j]) / kSteps;
+        quantisedR[j] = std::floor (kSteps * quantisedR[j]) / kSteps;
         sineL[j] = sinInRange (22.0f * quantisedL[j]);
         sineR[j] = sinInRange (22.0f * quantisedR[j]);
     }
@@ -133,16 +154,16 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        wetL[i] = quantisedL[j] + (0.35f / 32768.0f) * sineL[j] + 3.5e-5f * noiseL[j];
-        wetR[i] = quantisedR[j] + (0.35f / 32768.0f) * sineR[j] + 3.5e-5f * noiseR[j];
+        wetL[i] = quantisedL[j] + (0.35f / kSteps) * sineL[j] + kNoiseLevel * noiseL[j];
+        wetR[i] = quantisedR[j] + (0.35f / kSteps) * sineR[j] + kNoiseLevel * noiseR[j];
     }
 }
 
 //==============================================================================
-// Soft limit at 0.985: unchanged below, bent toward 1 above.
+// Soft limit: unchanged below the threshold, bent toward 1 above.
 inline float outputLimiter (float x) noexcept
 {
     constexpr float threshold = 0.985f;
-    constexpr float width = 1.0f - 0.985f;
+    constexpr float width = 1.0f - threshold;
     return corvane::dsp::tanhKnee (x, threshold, width, 1.0f / width);
 }

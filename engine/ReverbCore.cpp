@@ -7,35 +7,38 @@ void ReverbCore::prepare (double sampleRate)
     fs = (float) sampleRate;
     radiansPerHz = kTwoPi / fs;
 
-    bandLowCoefficient = onePoleCoefficient (300.0f, fs);
-    bandMidCoefficient = onePoleCoefficient (3000.0f, fs);
-    sendHighPassCoefficient = onePoleCoefficient (30.0f, fs);
-    sendLowPassCoefficient = onePoleCoefficient (13000.0f, fs);
-    crossCoefficient = onePoleCoefficient (200.0f, fs);
-    toneCoefficient = onePoleCoefficient (6200.0f, fs);
+    bandLowCoefficient = onePoleCoefficient (kLevelBandLowHz, fs);
+    bandMidCoefficient = onePoleCoefficient (kLevelBandMidHz, fs);
+    sendHighPassCoefficient = onePoleCoefficient (kSendHighPassHz, fs);
+    sendLowPassCoefficient = onePoleCoefficient (kSendLowPassHz, fs);
+    crossCoefficient = onePoleCoefficient (kCrossBlendHz, fs);
+    toneCoefficient = onePoleCoefficient (kToneHz, fs);
 
     for (auto* settings : { &tankSettingsA, &tankSettingsB })
     {
         settings->radiansPerHz = radiansPerHz;
-        settings->lowShelfCoefficient = onePoleCoefficient (200.0f, fs);
-        settings->highShelfCoefficient = onePoleCoefficient (2500.0f, fs);
+        settings->lowShelfCoefficient = onePoleCoefficient (kTankLowShelfHz, fs);
+        settings->highShelfCoefficient = onePoleCoefficient (kTankHighShelfHz, fs);
     }
 
     // One second of line, as long as the longest read needs it at this rate:
     // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
     const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + Tank::kReadMargin });
-    tankA.build (kTankALengths, 0.0f, 1.31f, 0.8f, 0.21f, lineLength);
-    tankB.build (kTankBLengths, 1.9f, 0.77f, 0.95f, 0.17f, lineLength);
+    auto buildTank = [lineLength] (Tank& tank, const int32_t (&lengths)[Tank::kLines], const TankModulation& modulation) {
+        tank.build (lengths, modulation.firstPhase, modulation.phaseStep, modulation.firstRateScale, modulation.rateScaleStep, lineLength);
+    };
+    buildTank (tankA, kTankALengths, kTankAModulation);
+    buildTank (tankB, kTankBLengths, kTankBModulation);
 
-    shifterL.prepare (std::max (8, roundToSamples (0.09 * sampleRate)));
+    shifterL.prepare (std::max (8, roundToSamples (kShifterLineSeconds * sampleRate)));
     shifterR.prepare (shifterL.buffer.length);
 
-    inputDiffuserA.prepare (sampleRate, 3.7, 0.58f, 9.1, 0.54f);
-    inputDiffuserB.prepare (sampleRate, 4.3, 0.58f, 10.7, 0.54f);
-    outputDiffuserA.prepare (sampleRate, 13.3, 0.52f, 29.7, 0.48f);
-    outputDiffuserB.prepare (sampleRate, 15.1, 0.52f, 31.9, 0.48f);
+    inputDiffuserA.prepare (sampleRate, kInputDiffuserA);
+    inputDiffuserB.prepare (sampleRate, kInputDiffuserB);
+    outputDiffuserA.prepare (sampleRate, kOutputDiffuserA);
+    outputDiffuserB.prepare (sampleRate, kOutputDiffuserB);
 
-    preDelayLine.assign ((size_t) std::max (8, roundToSamples (sampleRate)), 0.0f);
+    preDelayLine.assign ((size_t) std::max (8, roundToSamples (kPreDelayLineSeconds * sampleRate)), 0.0f);
 
     static_assert ([] {
         for (const auto& pattern : kEarlyPatterns)
@@ -75,10 +78,22 @@ float ReverbCore::longestTankDelay() const noexcept
     return longest;
 }
 
+ReverbCore::Inspection ReverbCore::inspect() const noexcept
+{
+    return { tankA,
+             tankB,
+             preDelayLine.size(),
+             shifterL.buffer.length,
+             inputDiffuserA.stage1.buffer.size(),
+             std::all_of (preDelayLine.begin(), preDelayLine.end(), [] (float x) { return x == 0.0f; }),
+             shifterR.readPos2,
+             wanderPhase2 };
+}
+
 void ReverbCore::reset() noexcept
 {
     bandLowState = bandMidState = 0;
-    lowCut = {};
+    sendLowCut = {};
     sendLowPass1 = sendLowPass2 = 0;
     sendHighPass = {};
     envelopeLow = envelopeMid = envelopeHigh = 0;
@@ -112,20 +127,20 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     const float lowCutHz = secondary.lowCut > 0.0f ? secondary.lowCut : voicing.defaultLowCutHz;
     lowCutCoefficient = onePoleCoefficient (lowCutHz, fs);
 
-    modRateBase = secondary.lfoRate == 0.0f ? 0.12f : secondary.lfoRate;
-    detuneLink = std::min (secondary.inputLink, 0.7f);
-    detuneClamped = clamp (secondary.detune, -1.2f, 1.2f);
+    modulationRateHz = secondary.lfoRate == 0.0f ? kDefaultModulationRateHz : secondary.lfoRate;
+    detuneLink = std::min (secondary.inputLink, kLargestInputLink);
+    detuneClamped = clamp (secondary.detune, -kLargestDetune, kLargestDetune);
 
     const int lineSize = (int) preDelayLine.size();
     preDelaySamples = std::min (lineSize, std::max (1, roundToSamples ((primary.predelay + voicing.preDelayOffsetMs) * 0.001f * fs)));
     subDelaySamples = std::min (lineSize, std::max (1, roundToSamples (secondary.subDelay * 0.001f * fs)));
     subLevel = secondary.subLevel;
-    feedEchoIntoReverb = secondary.routing == 1;
+    feedEchoIntoReverb = secondary.routing == Routing::delayIntoReverb;
 
     tail = clamp (secondary.reverbTail, 0.0f, 1.0f);
-    earlyLevel = clamp (secondary.earlyLevel, 0.0f, 0.9f);
-    tailOn = tail > 0.0001f;
-    earlyOn = tailOn && secondary.earlyLevel > 0.0001f;
+    earlyLevel = clamp (secondary.earlyLevel, 0.0f, kLargestEarlyLevel);
+    tailOn = tail > kLevelOnThreshold;
+    earlyOn = tailOn && secondary.earlyLevel > kLevelOnThreshold;
     earlyPattern = earlyPatternIndexFor (primary.preset);
 
     inputDiffusion = (0.16f * density + 0.48f) * diffusion;
@@ -135,10 +150,10 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     // Tank decay, scale and modulation for the block.
     const float decayTime = decayToSeconds (primary.decay);
     // Clamped to the ranges the tank lines are sized for.
-    const float scale = 0.75f + 0.75f * clamp (primary.size, 45.0f, 100.0f) / 100.0f;
+    const float scale = tankScale (clamp (primary.size, kSmallestSize, kLargestSize));
     const float rtLow = clamp (secondary.rtLow, 0.5f, 2.0f);
     const float rtHigh = clamp (secondary.rtHigh, 0.25f, 1.0f);
-    const float depth = (1.3f + 0.9f * density) * clamp (secondary.modDepth, 0.0f, 100.0f) / 100.0f;
+    const float depth = tankModulationDepth (density, clamp (secondary.modDepth, 0.0f, 100.0f));
     const float inputGain = 0.13f + 0.05f * density;
 
     auto configure = [&] (Tank& tank, TankSettings& settings) {

@@ -16,6 +16,11 @@ struct CoreSignals
     alignas (32) Signal returnA {}, returnB {}; // the tank return pair after detune
 };
 
+// How far the size stretches the tank delays, and how deep the density and
+// modDepth modulate them, in samples.
+constexpr float tankScale (float size) noexcept { return 0.75f + 0.75f * size / 100.0f; }
+constexpr float tankModulationDepth (float density, float modDepth) noexcept { return (1.3f + 0.9f * density) * modDepth / 100.0f; }
+
 // Control signals, send line, early reflections, sub tap, diffusers, the two
 // modulated tanks, cross blend, tone blend and detune.
 class ReverbCore
@@ -29,23 +34,97 @@ public:
                      const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
 
     // A chunk of n samples runs through the three parts in turn, each over
-    // all n samples before the next; the results land in `signals`.
-    // Steps 1-5: control signals, pre-delay, early reflections, reverb input,
-    // input diffusers. echoInL/R hold, for each sample, the echo outputs of the
-    // sample before it.
+    // all n samples before the next; the results land in output().
+    // The front: control signals, the send through the pre-delay into the
+    // reverb input, the input diffusers and the early reflections. echoInL/R
+    // hold, for each sample, the echo outputs of the sample before it.
     inline void processFront (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept;
-    // Step 6: the two tanks, silent and frozen while the tail is off.
+    // The two tanks, silent and frozen while the tail is off.
     inline void processTanks (int n) noexcept;
-    // Steps 7-8: cross blend, output diffusers, tone blend, detune.
+    // Cross blend, output diffusers and tone blend, then detune.
     inline void processReturn (int n) noexcept;
+
+    const CoreSignals& output() const noexcept { return signals; }
+
+    static constexpr int32_t kTankALengths[8] { 1129, 1367, 1543, 1741, 1951, 2143, 2371, 2593 };
+    static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
+
+    // The longest delay a tank line is asked for, in samples at any rate: the
+    // longest line at the largest size plus the deepest modulation, rounded up.
+    static constexpr float kSmallestSize = 45.0f, kLargestSize = 100.0f; // below 45 acts as 45
+    static constexpr float kLargestTankScale = tankScale (kLargestSize);
+    static constexpr float kDeepestModulation = tankModulationDepth (1.0f, 100.0f);
+    static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
+
+    // The longest delay the tanks ask for with this block's settings.
+    float longestTankDelay() const noexcept;
+
+    // What tests look at: the tanks read-only, the other lines' lengths, and
+    // what a reset must clear or keep.
+    struct Inspection
+    {
+        const Tank& tankA;
+        const Tank& tankB;
+        size_t preDelayLength;
+        int shifterLength;
+        size_t firstInputDiffuserLength;
+        bool preDelaySilent;
+        float secondShifterHead; // of the right shifter
+        float secondWanderPhase;
+    };
+    Inspection inspect() const noexcept;
+
+private:
+    // The send: a three-band level follower, the low cut, the reverb input's band limits.
+    static constexpr float kLevelBandLowHz = 300.0f, kLevelBandMidHz = 3000.0f;
+    static constexpr float kSendHighPassHz = 30.0f, kSendLowPassHz = 13000.0f;
+    static constexpr double kPreDelayLineSeconds = 1.0;
+    static constexpr float kEarlyReflectionGain = 0.14f;
+    static constexpr float kLevelOnThreshold = 0.0001f; // tail and early level at or below: off
+    static constexpr float kLargestEarlyLevel = 0.9f;
+
+    // Modulation: the rate when lfoRate is 0, and how far the input level may steer the detune.
+    static constexpr float kDefaultModulationRateHz = 0.12f;
+    static constexpr float kLargestInputLink = 0.7f;
+    static constexpr float kLargestDetune = 1.2f;
+    static constexpr float kSecondTankRateRatio = 1.13f;
+    static constexpr float kDetuneOnThreshold = 0.001f; // smaller amounts leave the shifters frozen
+
+    // The tanks: shelf corners, and each tank's LFO phases and rates by line.
+    static constexpr float kTankLowShelfHz = 200.0f, kTankHighShelfHz = 2500.0f;
+    struct TankModulation
+    {
+        float firstPhase, phaseStep, firstRateScale, rateScaleStep;
+    };
+    static constexpr TankModulation kTankAModulation { 0.0f, 1.31f, 0.8f, 0.21f };
+    static constexpr TankModulation kTankBModulation { 1.9f, 0.77f, 0.95f, 0.17f };
+
+    using DiffuserDesign = corvane::dsp::DiffuserChain::Design;
+    static constexpr DiffuserDesign kInputDiffuserA { 3.7, 0.58f, 9.1, 0.54f };
+    static constexpr DiffuserDesign kInputDiffuserB { 4.3, 0.58f, 10.7, 0.54f };
+    static constexpr DiffuserDesign kOutputDiffuserA { 13.3, 0.52f, 29.7, 0.48f };
+    static constexpr DiffuserDesign kOutputDiffuserB { 15.1, 0.52f, 31.9, 0.48f };
+
+    // The return: low cross blend, tone low pass, and the shifters' lines.
+    static constexpr float kCrossBlendHz = 200.0f, kCrossBlendAmount = 0.85f;
+    static constexpr float kToneHz = 6200.0f, kToneBlendScale = 0.18f;
+    static constexpr double kShifterLineSeconds = 0.09;
+
+    // The parts of processFront, in the order they run over a chunk.
+    inline void runControlSignals (int n) noexcept;
+    inline void runSend (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept;
+    inline void runDetuneControl (int n) noexcept;
+    inline void addEarlyReflections (int n) noexcept;
+    // The parts of processReturn.
+    inline void blendReturn (int n) noexcept;
+    inline void detuneReturn (int n) noexcept;
 
     CoreSignals signals;
 
-    //==============================================================================
     float bandLowState = 0, bandMidState = 0;
-    corvane::dsp::HighPassState lowCut; // lowCutX, lowCutY
+    corvane::dsp::HighPassState sendLowCut;
     float sendLowPass1 = 0, sendLowPass2 = 0;
-    corvane::dsp::HighPassState sendHighPass; // sendHighPassX, sendHighPassY
+    corvane::dsp::HighPassState sendHighPass;
     float envelopeLow = 0, envelopeMid = 0, envelopeHigh = 0;
     Tank tankA, tankB;
     DetuneShifter shifterL, shifterR;
@@ -57,24 +136,11 @@ public:
     std::vector<float> preDelayLine;
     int32_t preDelayIndex = 0;
 
-    static constexpr int32_t kTankALengths[8] { 1129, 1367, 1543, 1741, 1951, 2143, 2371, 2593 };
-    static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
-
-    // The longest delay a tank line is asked for, in samples at any rate: the
-    // longest line at the largest size plus the deepest modulation, rounded up.
-    static constexpr float kLargestTankScale = 1.5f;      // size 100
-    static constexpr float kDeepestModulation = 2.2f;     // samples, at density 1 and modDepth 100
-    static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
-
-    // The longest delay the tanks ask for with this block's settings.
-    float longestTankDelay() const noexcept;
-
-private:
     // A pattern's taps at the current rate.
     static constexpr int kMaxEarlyTaps = 16;
     struct EarlyTaps
     {
-        float samples[kMaxEarlyTaps]; // X, the tap's distance in samples
+        float samples[kMaxEarlyTaps]; // the tap's distance in samples
         float gain[kMaxEarlyTaps];    // 0 for taps that do not fit the line
         float left[kMaxEarlyTaps];    // cos and sin of the pan angle
         float right[kMaxEarlyTaps];
@@ -93,7 +159,7 @@ private:
     float lowCutCoefficient = 0;
     float driftIncrement1 = 0, driftIncrement2 = 0;
     float modulationDeviation = 0.15f;
-    float modRateBase = 0;          // r, with 0 meaning 0.12
+    float modulationRateHz = 0;
     float detuneLink = 0, detuneClamped = 0;
     int32_t preDelaySamples = 1, subDelaySamples = 1;
     float subLevel = 0;
@@ -116,11 +182,20 @@ private:
 //==============================================================================
 inline void ReverbCore::processFront (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept
 {
-    using namespace corvane::dsp;
-    auto& out = signals;
+    runControlSignals (n);
+    runSend (inL, inR, echoInL, echoInR, n);
+    inputDiffuserA.process (reverbInput.data(), signals.tankInA.data(), inputDiffusion, n);
+    inputDiffuserB.process (reverbInput.data(), signals.tankInB.data(), inputDiffusion, n);
+    runDetuneControl (n);
+    addEarlyReflections (n);
+}
 
-    // 1. Control signals: the LFO phases advance sample by sample, their sines
-    // and what follows from them run side by side.
+// The drift and wander LFOs and the tank modulation rate: the phases advance
+// sample by sample, their sines and what follows from them run side by side.
+inline void ReverbCore::runControlSignals (int n) noexcept
+{
+    using namespace corvane::dsp;
+
     for (int i = 0; i < n; ++i)
     {
         advancePhase (driftPhase1, driftIncrement1);
@@ -135,43 +210,53 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
         const auto j = (size_t) i;
         const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhases1[j]) + 0.4f * sinInRange (driftPhases2[j]));
         wanderRates[j] = (0.05f * modulationDeviation + 0.025f) * driftFactor;
-        out.modRate[j] = ((modulationDeviation + 0.7f) * modRateBase + 0.05f) * driftFactor;
+        signals.modRate[j] = ((modulationDeviation + 0.7f) * modulationRateHz + 0.05f) * driftFactor;
     }
 
-    const int lineSize = (int) preDelayLine.size();
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float e = (inL[i] + inR[i]) / 2.0f;
-
         const float wanderRate = wanderRates[j];
         advancePhase (wanderPhase1, wanderRate * radiansPerHz);
         advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
         wanderPhases1[j] = wanderPhase1;
         wanderPhases2[j] = wanderPhase2;
+    }
+}
 
-        const float lowBand = onePoleLowPass (bandLowState, e, bandLowCoefficient);
-        const float belowMid = onePoleLowPass (bandMidState, e, bandMidCoefficient);
-        const float bLow = lowBand, bMid = belowMid - lowBand, bHigh = e - belowMid;
+// The input's level, then the send: low cut, pre-delay (read, then write), the
+// sub tap and the echo feed, band-limited into the reverb input.
+inline void ReverbCore::runSend (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept
+{
+    using namespace corvane::dsp;
+    auto& out = signals;
+
+    const int lineSize = (int) preDelayLine.size();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float mono = (inL[i] + inR[i]) / 2.0f;
+
+        const float lowBand = onePoleLowPass (bandLowState, mono, bandLowCoefficient);
+        const float belowMid = onePoleLowPass (bandMidState, mono, bandMidCoefficient);
+        const float midBand = belowMid - lowBand, highBand = mono - belowMid;
         auto follow = [] (float& envelope, float band) {
             const float magnitude = std::abs (band);
             envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
         };
-        follow (envelopeLow, bLow);
-        follow (envelopeMid, bMid);
-        follow (envelopeHigh, bHigh);
+        follow (envelopeLow, lowBand);
+        follow (envelopeMid, midBand);
+        follow (envelopeHigh, highBand);
         out.level[j] = std::min (1.0f, 5.0f * (envelopeLow + envelopeMid + envelopeHigh) / 3.0f);
 
-        const float send = onePoleHighPass (lowCut, bMid + bLow + bHigh, lowCutCoefficient);
+        const float send = onePoleHighPass (sendLowCut, midBand + lowBand + highBand, lowCutCoefficient);
 
-        // 2. Pre-delay: read, then write the send.
         const float preDelayed = readBack (preDelayLine, preDelayIndex, preDelaySamples);
         out.preDelayed[j] = preDelayed;
         preDelayLine[(size_t) preDelayIndex] = send;
         preDelayIndex = wrapNext (preDelayIndex, lineSize);
         earlyWriteIndex[j] = preDelayIndex;
 
-        // 4. Reverb input.
         const float sub = readBack (preDelayLine, preDelayIndex, subDelaySamples);
         const float echoFeed = feedEchoIntoReverb ? kEchoReverbSendGain * (echoInL[i] + echoInR[i]) / 2.0f : 0.0f;
         float x = subLevel * sub + preDelayed + echoFeed;
@@ -179,10 +264,13 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
         x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);
         reverbInput[j] = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
     }
+}
 
-    // 5. Input diffusers.
-    inputDiffuserA.process (reverbInput.data(), out.tankInA.data(), inputDiffusion, n);
-    inputDiffuserB.process (reverbInput.data(), out.tankInB.data(), inputDiffusion, n);
+// The wander LFO's sum and the detune amount it steers, partly linked to the input level.
+inline void ReverbCore::runDetuneControl (int n) noexcept
+{
+    using namespace corvane::dsp;
+    auto& out = signals;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -192,17 +280,24 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
         out.wander[j] = wander;
         out.detuneAmount[j] = ((detuneLink * out.level[j] + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * wander;
     }
+}
 
-    // 3. Early reflections, tap by tap over the chunk, each sample's taps
-    // summed in tap order. They read the line after the whole chunk is written:
-    // the shortest tap lies over a sample behind its own sample's write
-    // position from about 233 Hz up, and the longest far less than a line
-    // minus a chunk, so the later writes never reach what a tap reads.
+// Tap by tap over the chunk, each sample's taps summed in tap order. They read
+// the line after the whole chunk is written: the shortest tap lies over a
+// sample behind its own sample's write position from about 233 Hz up, and the
+// longest far less than a line minus a chunk, so the later writes never reach
+// what a tap reads.
+inline void ReverbCore::addEarlyReflections (int n) noexcept
+{
+    using namespace corvane::dsp;
+    auto& out = signals;
+
     std::fill (out.earlyL.begin(), out.earlyL.begin() + n, 0.0f);
     std::fill (out.earlyR.begin(), out.earlyR.begin() + n, 0.0f);
     if (! earlyOn)
         return;
 
+    const int lineSize = (int) preDelayLine.size();
     const auto& taps = earlyTaps[(size_t) earlyPattern];
     const float lineLength = (float) lineSize;
     const float* line = preDelayLine.data();
@@ -253,8 +348,8 @@ inline void ReverbCore::processFront (const float* inL, const float* inR, const 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
-        out.earlyL[(size_t) i] = 0.14f * earlyLevel * out.earlyL[(size_t) i] * tail;
-        out.earlyR[(size_t) i] = 0.14f * earlyLevel * out.earlyR[(size_t) i] * tail;
+        out.earlyL[(size_t) i] = kEarlyReflectionGain * earlyLevel * out.earlyL[(size_t) i] * tail;
+        out.earlyR[(size_t) i] = kEarlyReflectionGain * earlyLevel * out.earlyR[(size_t) i] * tail;
     }
 }
 
@@ -272,11 +367,19 @@ inline void ReverbCore::processTanks (int n) noexcept
     {
         const auto j = (size_t) i;
         s.returnA[j] = processTank (tankA, s.tankInA[j], s.modRate[j], tankSettingsA);
-        s.returnB[j] = processTank (tankB, s.tankInB[j], 1.13f * s.modRate[j], tankSettingsB);
+        s.returnB[j] = processTank (tankB, s.tankInB[j], kSecondTankRateRatio * s.modRate[j], tankSettingsB);
     }
 }
 
 inline void ReverbCore::processReturn (int n) noexcept
+{
+    blendReturn (n);
+    detuneReturn (n);
+}
+
+// The tanks' lows pulled toward their average, the output diffusers, and a
+// touch of low-passed tone.
+inline void ReverbCore::blendReturn (int n) noexcept
 {
     using namespace corvane::dsp;
     auto& s = signals;
@@ -286,27 +389,31 @@ inline void ReverbCore::processReturn (int n) noexcept
         const auto j = (size_t) i;
         const float tankOutA = s.returnA[j], tankOutB = s.returnB[j];
 
-        // 7. Low cross blend, output diffusers, tone blend.
         const float lowA = onePoleLowPass (crossLowA, tankOutA, crossCoefficient);
         const float lowB = onePoleLowPass (crossLowB, tankOutB, crossCoefficient);
         const float average = (lowA + lowB) / 2.0f;
-        const float oA = outputDiffuserA.process (tankOutA + 0.85f * (average - lowA), outputDiffusion);
-        const float oB = outputDiffuserB.process (tankOutB + 0.85f * (average - lowB), outputDiffusion);
-        const float tA = onePoleLowPass (toneLowPassA, oA, toneCoefficient);
-        const float tB = onePoleLowPass (toneLowPassB, oB, toneCoefficient);
-        const float k = 0.18f * toneBlend;
-        s.returnA[j] = (1.0f - k) * oA + k * tA;
-        s.returnB[j] = (1.0f - k) * oB + k * tB;
+        const float diffusedA = outputDiffuserA.process (tankOutA + kCrossBlendAmount * (average - lowA), outputDiffusion);
+        const float diffusedB = outputDiffuserB.process (tankOutB + kCrossBlendAmount * (average - lowB), outputDiffusion);
+        const float toneA = onePoleLowPass (toneLowPassA, diffusedA, toneCoefficient);
+        const float toneB = onePoleLowPass (toneLowPassB, diffusedB, toneCoefficient);
+        const float toneWeight = kToneBlendScale * toneBlend;
+        s.returnA[j] = (1.0f - toneWeight) * diffusedA + toneWeight * toneA;
+        s.returnB[j] = (1.0f - toneWeight) * diffusedB + toneWeight * toneB;
     }
+}
 
-    // 8. Detune, frozen while the amount is negligible.
+// The two returns pulled apart in pitch; the shifters stay frozen while the amount is negligible.
+inline void ReverbCore::detuneReturn (int n) noexcept
+{
+    auto& s = signals;
+
     int anyDetune = 0;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float amount = s.detuneAmount[j];
-        detuneActive[j] = std::abs (amount) >= 0.001f ? 1 : 0;
+        detuneActive[j] = std::abs (amount) >= kDetuneOnThreshold ? 1 : 0;
         anyDetune |= detuneActive[j];
         centsL[j] = -amount / 2.0f;
         centsR[j] = amount / 2.0f;

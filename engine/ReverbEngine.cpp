@@ -10,6 +10,7 @@ void ReverbEngine::prepare (double newSampleRate)
     rider.prepare (sampleRate);
     echo.prepare (sampleRate);
     vintage.prepare (sampleRate);
+    prepared = true;
     reset();
 }
 
@@ -32,11 +33,11 @@ void ReverbEngine::beginBlock (const PrimaryParams& primary, const CharacterVoic
     outputGain = secondary.outputGain;
     delayMix = clamp (secondary.delayMix, 0.0f, 1.0f);
     vintageOn = secondary.vintageConv;
-    echoFeedsReverb = secondary.routing == 1;
+    echoFeedsReverb = secondary.routing == Routing::delayIntoReverb;
     wetWeight = clamp (primary.dryWet / 100.0f, 0.0f, 1.0f);
 }
 
-// Every loop below runs one stage over the chunk, sample by sample, in the
+// Each call below runs one stage over the chunk, sample by sample, in the
 // order of the signal path; the samples meet the stages in the same order as
 // if each sample went through them all before the next.
 inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
@@ -44,16 +45,15 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     auto& c = signals;
     const int n = numSamples;
 
-    // 11. Echo section: it feeds routing 2 from the reverb return, so it runs
-    // after the image stages, except for routing 1, which feeds the echo into
-    // the reverb and so runs it first.
+    // The echo section takes the reverb return when the reverb feeds the delay,
+    // so it runs after the image stages, unless the delay feeds the reverb:
+    // then it runs first, and the reverb takes each sample's echo one sample later.
     auto runEcho = [&] {
         echo.process (inL, inR, c.returnedL.data(), c.returnedR.data(), c.echoL.data(), c.echoR.data(), n);
     };
 
-    // Steps 1-8; routing 1 takes the echo outputs of the previous sample.
-    c.echoInL[0] = echo.echoOutL;
-    c.echoInR[0] = echo.echoOutR;
+    c.echoInL[0] = echo.lastOutputLeft();
+    c.echoInR[0] = echo.lastOutputRight();
     if (echoFeedsReverb)
     {
         runEcho();
@@ -63,19 +63,26 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     core.processFront (inL, inR, c.echoInL.data(), c.echoInR.data(), n);
     core.processTanks (n);
     core.processReturn (n);
-    const auto& reverb = core.signals;
+    const auto& reverb = core.output();
 
-    // 9. Image and spread: the reverb return pair.
     imageStages.process (reverb.returnA.data(), reverb.returnB.data(), reverb.wander.data(), c.returnedL.data(), c.returnedR.data(), n);
-
-    // 10. Return gain rider and hiss.
     rider.process (c.returnedL.data(), c.returnedR.data(), reverb.preDelayed.data(), reverb.level.data(), tail, outputGain,
                    c.riddenL.data(), c.riddenR.data(), n);
 
     if (! echoFeedsReverb)
         runEcho();
 
-    // 12. Wet sum.
+    sumWet (n);
+    if (vintageOn)
+        vintage.process (c.wetL.data(), c.wetR.data(), n);
+    mixDryAndLimit (inL, inR, outL, outR, n);
+}
+
+// The early reflections and the echo at the output gain, and the ridden reverb return.
+inline void ReverbEngine::sumWet (int n) noexcept
+{
+    auto& c = signals;
+    const auto& reverb = core.output();
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
@@ -83,12 +90,11 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
         c.wetL[j] = outputGain * reverb.earlyL[j] + c.riddenL[j] + outputGain * delayMix * c.echoL[j];
         c.wetR[j] = outputGain * reverb.earlyR[j] + c.riddenR[j] + outputGain * delayMix * c.echoR[j];
     }
+}
 
-    // 13. Vintage converter.
-    if (vintageOn)
-        vintage.process (c.wetL.data(), c.wetR.data(), n);
-
-    // 14. Dry/wet crossfade and limiter.
+inline void ReverbEngine::mixDryAndLimit (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto& c = signals;
     const float w = wetWeight;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)

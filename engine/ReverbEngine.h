@@ -38,7 +38,7 @@ public:
                                 const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
-    bool isPrepared() const noexcept { return ! core.preDelayLine.empty(); }
+    bool isPrepared() const noexcept { return prepared; }
 
     // The stages, for inspection.
     const ReverbCore& getCore() const noexcept { return core; }
@@ -52,6 +52,9 @@ private:
                      const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
     // Up to kChunk samples through every stage; outL/outR may be inL/inR.
     void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
+    void sumWet (int n) noexcept;
+    // The dry/wet crossfade and the soft output limiter.
+    void mixDryAndLimit (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
     static constexpr int kChunk = corvane::dsp::kMaxChunk;
     using Signal = corvane::dsp::ChunkSignal;
@@ -67,6 +70,7 @@ private:
     };
 
     double sampleRate = 48000.0;
+    bool prepared = false;
     ReverbCore core;
     ImageStages imageStages;
     ReturnRider rider;

@@ -21,6 +21,13 @@ struct Tank
     using LineValues = std::array<float, kLines>;
 
     static constexpr int kGuard = 3;
+    // The shortest delay a modulated read may reach, in samples.
+    static constexpr float kShortestDelay = 8.0f;
+    // The feedback's soft knee bends only what passes its threshold.
+    static constexpr float kKneeThreshold = 0.92f, kKneeWidth = 0.18f, kKneeSlope = 5.0f;
+    // The feedback gain never reaches 1, and decay times below the shortest count as it.
+    static constexpr float kLargestFeedbackGain = 0.9995f;
+    static constexpr float kShortestDecaySeconds = 0.15f;
     // A line must be this much longer than its longest delay: a read takes one
     // sample before its position and two after, and none of them may be the
     // slot this sample writes.
@@ -30,8 +37,9 @@ struct Tank
     int32_t writeIndex = 0;
     std::array<int32_t, kLines> baseLength {};
 
-    LineValues lowShelfX {}, lowShelfY {};   // 200 Hz high pass memories
-    LineValues highShelfX {}, highShelfY {}; // 2.5 kHz high pass memories
+    // Each shelf's high pass: its last input and output, per line.
+    LineValues lowShelfLastIn {}, lowShelfLastOut {};
+    LineValues highShelfLastIn {}, highShelfLastOut {};
     LineValues lfoPhase {}, lfoRateScale {};
 
     // Gain cache, recomputed only when its inputs move.
@@ -50,7 +58,7 @@ struct Tank
             lfoPhase[(size_t) i] = phaseStart + phaseStep * (float) i;
             lfoRateScale[(size_t) i] = rateStart + rateStep * (float) i;
         }
-        lowShelfX = lowShelfY = highShelfX = highShelfY = {};
+        lowShelfLastIn = lowShelfLastOut = highShelfLastIn = highShelfLastOut = {};
         feedbackGain = {};
         lowFactor.fill (1.0f);
         highFactor.fill (1.0f);
@@ -74,11 +82,12 @@ struct Tank
         if (roundedLength == cachedLength[n] && decayTime == cachedDecay[n] && rtLow == cachedRtLow[n] && rtHigh == cachedRtHigh[n])
             return;
 
-        const float g = std::min (0.9995f, std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, 0.15f)));
-        const float rlStretched = rtLow <= 1.0f ? rtLow : 1.0f + 1.9f * (rtLow - 1.0f);
-        lowFactor[n] = std::pow (g, 1.0f / rlStretched - 1.0f);
-        highFactor[n] = std::pow (g, 1.0f / rtHigh - 1.0f);
-        feedbackGain[n] = g;
+        const float gain = std::min (kLargestFeedbackGain, std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, kShortestDecaySeconds)));
+        // Low-band factors above 1 stretch further than the factor says.
+        const float lowStretch = rtLow <= 1.0f ? rtLow : 1.0f + 1.9f * (rtLow - 1.0f);
+        lowFactor[n] = std::pow (gain, 1.0f / lowStretch - 1.0f);
+        highFactor[n] = std::pow (gain, 1.0f / rtHigh - 1.0f);
+        feedbackGain[n] = gain;
         cachedLength[n] = roundedLength;
         cachedDecay[n] = decayTime;
         cachedRtLow[n] = rtLow;
@@ -89,12 +98,12 @@ struct Tank
 // What a tank needs for one block; constant while the block runs.
 struct TankSettings
 {
-    float modulationDepth = 0.0f; // D, samples
-    float inputGain = 0.0f;       // 0.13 + 0.05 density
-    float radiansPerHz = 0.0f;    // 2 pi / fs
+    float modulationDepth = 0.0f; // samples
+    float inputGain = 0.0f;
+    float radiansPerHz = 0.0f;
     float lowShelfCoefficient = 0.0f;
     float highShelfCoefficient = 0.0f;
-    Tank::LineValues nominalDelay {}; // baseLength * S, per line
+    Tank::LineValues nominalDelay {}; // per line: its base length stretched by the size, in samples
 };
 
 // Eight Lagrange reads at once: each line's four neighbours are loaded side by
@@ -135,16 +144,16 @@ inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)
 }
 #endif
 
-// One sample through the eight lines; u is the tank input, rate the modulation rate in Hz.
+// One sample through the eight lines; rate is the modulation rate in Hz.
 // Each loop runs the eight lines side by side and has no branches or calls, so
 // the compiler vectorises it; only the reads and writes touch lines one by one.
-inline float processTank (Tank& tank, float u, float rate, const TankSettings& s) noexcept
+inline float processTank (Tank& tank, float input, float rate, const TankSettings& s) noexcept
 {
     using namespace corvane::dsp;
     constexpr int L = Tank::kLines;
     const int size = tank.lineLength;
-    const float n = (float) size;
-    const float w = (float) tank.writeIndex;
+    const float length = (float) size;
+    const float writePosition = (float) tank.writeIndex;
     const float depth = s.modulationDepth;
 
     // Modulated read positions; the delay stays below the line length, so one wrap suffices.
@@ -155,9 +164,9 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
         float phase = tank.lfoPhase[(size_t) i] + rate * tank.lfoRateScale[(size_t) i] * s.radiansPerHz;
         phase = phase > kTwoPi ? phase - kTwoPi : phase;
         tank.lfoPhase[(size_t) i] = phase;
-        const float delay = std::max (8.0f, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
-        const float p = w - delay;
-        position[i] = p < 0.0f ? p + n : p;
+        const float delay = std::max (Tank::kShortestDelay, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
+        const float p = writePosition - delay;
+        position[i] = p < 0.0f ? p + length : p;
     }
 
     // Lagrange weights; the read at k starts at offset k, its left neighbour.
@@ -183,37 +192,38 @@ inline float processTank (Tank& tank, float u, float rate, const TankSettings& s
     alignas (32) float y[L];
     lagrangeReadEight (neighbours, weight, y);
 
-    alignas (32) float h[L];
-    std::copy (y, y + L, h);
-    hadamard8 (h);
+    alignas (32) float mixed[L];
+    std::copy (y, y + L, mixed);
+    hadamard8 (mixed);
 
-    // Feedback through the band shelves.
-    const float v = s.inputGain * u;
+    // Feedback through the band shelves: each shelf scales what its high pass
+    // leaves out (the lows) or lets through (the highs) by the band's factor.
+    const float scaledInput = s.inputGain * input;
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
     alignas (32) float next[L];
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
         const auto j = (size_t) i;
-        const float x = h[i] * tank.feedbackGain[j];
-        const float p = aLow * (x + tank.lowShelfY[j] - tank.lowShelfX[j]);
-        tank.lowShelfX[j] = x;
-        tank.lowShelfY[j] = p;
-        const float y1 = x + (tank.lowFactor[j] - 1.0f) * (x - p);
-        const float q = aHigh * (y1 + tank.highShelfY[j] - tank.highShelfX[j]);
-        tank.highShelfX[j] = y1;
-        tank.highShelfY[j] = q;
-        next[i] = y1 + (tank.highFactor[j] - 1.0f) * q + v;
+        const float fedBack = mixed[i] * tank.feedbackGain[j];
+        const float aboveLow = aLow * (fedBack + tank.lowShelfLastOut[j] - tank.lowShelfLastIn[j]);
+        tank.lowShelfLastIn[j] = fedBack;
+        tank.lowShelfLastOut[j] = aboveLow;
+        const float lowShelved = fedBack + (tank.lowFactor[j] - 1.0f) * (fedBack - aboveLow);
+        const float aboveHigh = aHigh * (lowShelved + tank.highShelfLastOut[j] - tank.highShelfLastIn[j]);
+        tank.highShelfLastIn[j] = lowShelved;
+        tank.highShelfLastOut[j] = aboveHigh;
+        next[i] = lowShelved + (tank.highFactor[j] - 1.0f) * aboveHigh + scaledInput;
     }
 
-    // The soft knee only bends what passes 0.92, which is rare.
+    // Passing the knee is rare, so the bend runs only then.
     int overKnee = 0;
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
-        overKnee |= std::abs (next[i]) > 0.92f ? 1 : 0;
+        overKnee |= std::abs (next[i]) > Tank::kKneeThreshold ? 1 : 0;
     if (overKnee != 0)
         for (float& x : next)
-            x = tanhKnee (x, 0.92f, 0.18f, 5.0f);
+            x = tanhKnee (x, Tank::kKneeThreshold, Tank::kKneeWidth, Tank::kKneeSlope);
 
     const int written = tank.writeIndex;
     for (int i = 0; i < L; ++i)

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "EngineParams.h"
+
 // Constant tables of the character voicings and the early reflection patterns.
 
 struct CharacterVoicing
@@ -19,7 +21,7 @@ struct CharacterVoicing
     float imageDrive;
 };
 
-// One row per choice of the "Character Preset" parameter.
+// One row per choice of the "Character Preset" parameter, in Voicing order.
 inline constexpr std::array<CharacterVoicing, 4> kCharacterVoicings { {
     { 42.0f, 7600.0f, 115.0f, 0.50f, 0.24f, 0.34f, 0.16f, 0.12f, 0.0f },  // Chamber
     { 8.0f, 8600.0f, 70.0f, 0.90f, 0.44f, 0.52f, 0.34f, 0.20f, 0.0f },    // Broadcast
@@ -27,9 +29,11 @@ inline constexpr std::array<CharacterVoicing, 4> kCharacterVoicings { {
     { 0.0f, 13000.0f, 30.0f, 0.88f, 0.28f, 0.50f, 0.72f, 0.08f, 0.0f },   // Luxe
 } };
 
-inline const CharacterVoicing& voicingFor (int32_t preset) noexcept
+// Any value outside the choices takes the nearest row.
+inline const CharacterVoicing& voicingFor (Voicing voicing) noexcept
 {
-    return kCharacterVoicings[(size_t) (preset < 0 ? 0 : (preset > 3 ? 3 : preset))];
+    const auto row = (int32_t) voicing;
+    return kCharacterVoicings[(size_t) (row < 0 ? 0 : (row > 3 ? 3 : row))];
 }
 
 struct EarlyTap
@@ -76,8 +80,10 @@ inline constexpr std::array<EarlyPattern, 4> kEarlyPatterns { {
     { kEarlyPattern3, 14 },
 } };
 
-// The pattern follows the integer preset itself: 0, 1 and 2 pick their own, anything else the last.
-inline int earlyPatternIndexFor (int32_t preset) noexcept
+// Chamber, Broadcast and Wide pick their own pattern; Luxe and any value
+// outside the choices the last.
+inline int earlyPatternIndexFor (Voicing voicing) noexcept
 {
-    return (preset >= 0 && preset <= 2) ? (int) preset : 3;
+    const auto row = (int32_t) voicing;
+    return (row >= 0 && row <= 2) ? (int) row : 3;
 }

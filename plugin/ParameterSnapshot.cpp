@@ -14,8 +14,9 @@ namespace
         template <int I>
         float value() const noexcept { return raw[(size_t) I]->load(); }
 
-        template <int I>
-        int32_t index() const noexcept { return (int32_t) std::nearbyint (value<I>()); }
+        // The nearest choice, ties to even.
+        template <int I, typename Choice>
+        Choice choice() const noexcept { return (Choice) (int32_t) std::nearbyint (value<I>()); }
 
         template <int I>
         bool isOn() const noexcept { return value<I>() > 0.5f; }
@@ -31,7 +32,7 @@ void fillSnapshot (const RawParameterValues& raw, double hostBpm, PrimaryParams&
     primary.size = r.value<parameterIndex ("size")>();
     primary.character = r.value<parameterIndex ("character")>();
     primary.dryWet = r.value<parameterIndex ("dryWet")>();
-    primary.preset = r.index<parameterIndex ("preset")>();
+    primary.preset = r.choice<parameterIndex ("preset"), Voicing>();
 
     secondary.lfoRate = r.value<parameterIndex ("lfoRate")>();
     secondary.detune = r.value<parameterIndex ("detune")>();
@@ -45,7 +46,7 @@ void fillSnapshot (const RawParameterValues& raw, double hostBpm, PrimaryParams&
     secondary.k2 = r.value<parameterIndex ("k2")>();
     secondary.t1 = r.value<parameterIndex ("t1")>();
     secondary.t2 = r.value<parameterIndex ("t2")>();
-    secondary.effectMode = r.index<parameterIndex ("effectMode")>();
+    secondary.effectMode = r.choice<parameterIndex ("effectMode"), EffectMode>();
     secondary.lowCut = r.value<parameterIndex ("lowCut")>();
     secondary.rtLow = r.value<parameterIndex ("rtLow")>();
     secondary.rtHigh = r.value<parameterIndex ("rtHigh")>();
@@ -56,6 +57,6 @@ void fillSnapshot (const RawParameterValues& raw, double hostBpm, PrimaryParams&
     secondary.bpm = (float) hostBpm;
     secondary.delayMix = r.value<parameterIndex ("delayMix")>();
     secondary.pingPong = r.isOn<parameterIndex ("pingPong")>();
-    secondary.routing = r.index<parameterIndex ("routing")>();
+    secondary.routing = r.choice<parameterIndex ("routing"), Routing>();
 }
 } // namespace corvane

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "../engine/EngineParams.h"
+
 #include <array>
+#include <iterator>
 #include <string_view>
 
 // The one table of the plug-in's 33 parameters, in registration order. The
@@ -34,6 +37,11 @@ inline constexpr std::string_view kCharacterPresetChoices[] { "Chamber", "Broadc
 inline constexpr std::string_view kEffectModeChoices[] { "Reverb", "Echo-1", "Echo-2", "Delay-1", "Delay-2" };
 inline constexpr std::string_view kRoutingChoices[] { "Parallel", "Delay -> Reverb", "Reverb -> Delay" };
 
+// The engine's choice types count in the same order as the host's choices.
+static_assert (std::size (kCharacterPresetChoices) == (size_t) Voicing::luxe + 1);
+static_assert (std::size (kEffectModeChoices) == (size_t) EffectMode::delay2 + 1);
+static_assert (std::size (kRoutingChoices) == (size_t) Routing::reverbIntoDelay + 1);
+
 namespace detail
 {
     constexpr ParameterSpec floating (std::string_view id, std::string_view name, float lo, float hi, float step, float def,
@@ -64,7 +72,7 @@ inline constexpr std::array<ParameterSpec, 33> kParameters { {
     detail::floating ("dryWet", "Dry/Wet", 0.0f, 100.0f, 1.0f, 50.0f, "%", "crossfade from dry (0) to wet (100)"),
     detail::toggle ("vintageConv", "Vintage Converter", "colours the wet signal like an early converter"),
     detail::toggle ("delaySync", "Delay Sync", "echo and delay times follow the host tempo"),
-    detail::choice ("preset", "Character Preset", kCharacterPresetChoices, 3, "the reverb's character"),
+    detail::choice ("preset", "Character Preset", kCharacterPresetChoices, (int) Voicing::luxe, "the reverb's character"),
     detail::floating ("reverbTail", "Reverb Tail", 0.0f, 1.0f, 0.0f, 1.0f, "", "level of the reverb and early reflections; 0 freezes the tanks"),
     detail::floating ("modDepth", "Mod Depth", 0.0f, 100.0f, 1.0f, 42.0f, "", "depth of the tank modulation"),
     detail::floating ("earlyLevel", "E.RFL Level", 0.0f, 0.9f, 0.01f, 0.65f, "", "early reflection level"),
@@ -73,9 +81,9 @@ inline constexpr std::array<ParameterSpec, 33> kParameters { {
     detail::floating ("subDelay", "Sub Rev Delay", 0.0f, 255.0f, 1.0f, 0.0f, "ms", "delay of the sub reverb tap"),
     detail::floating ("k1", "K1 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 1"),
     detail::floating ("k2", "K2 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 2"),
-    detail::floating ("t1", "T1 Delay", 0.0f, 999.0f, 1.0f, 180.0f, "ms", "time of echo/delay line 1"),
-    detail::floating ("t2", "T2 Delay", 0.0f, 499.0f, 1.0f, 240.0f, "ms", "time of echo/delay line 2"),
-    detail::choice ("effectMode", "Effect Mode", kEffectModeChoices, 0, "reverb alone, or with one of four echo and delay programs"),
+    detail::floating ("t1", "T1 Delay", 0.0f, kLongestT1Ms, 1.0f, 180.0f, "ms", "time of echo/delay line 1"),
+    detail::floating ("t2", "T2 Delay", 0.0f, kLongestT2Ms, 1.0f, 240.0f, "ms", "time of echo/delay line 2"),
+    detail::choice ("effectMode", "Effect Mode", kEffectModeChoices, (int) EffectMode::reverb, "reverb alone, or with one of four echo and delay programs"),
     detail::floating ("lowCut", "Low Cut Freq", 30.0f, 200.0f, 1.0f, 100.0f, "Hz", "low cut of the reverb send"),
     detail::floating ("rtLow", "RT Low Freq Range", 0.5f, 2.0f, 0.01f, 1.0f, "x", "decay-time factor of the low band"),
     detail::floating ("rtHigh", "RT High Freq Range", 0.25f, 1.0f, 0.01f, 1.0f, "x", "decay-time factor of the high band"),
@@ -88,7 +96,7 @@ inline constexpr std::array<ParameterSpec, 33> kParameters { {
     detail::floating ("highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f, "Hz", "high cut, shown in the send response; no audible effect yet; -1 means the character's own high cut"),
     detail::floating ("delayMix", "Delay Mix", 0.0f, 1.0f, 0.01f, 1.0f, "", "level of the echo/delay signal"),
     detail::toggle ("pingPong", "Ping Pong", "echoes alternate between the channels"),
-    detail::choice ("routing", "Routing", kRoutingChoices, 0, "echo/delay beside, before or after the reverb"),
+    detail::choice ("routing", "Routing", kRoutingChoices, (int) Routing::parallel, "echo/delay beside, before or after the reverb"),
 } };
 
 // Index of a parameter in the table, or -1.

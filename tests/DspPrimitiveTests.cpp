@@ -24,8 +24,8 @@ TEST (DspPrimitives, OnePoleFiltersMatchHandComputedSteps)
 
     HighPassState hp;
     EXPECT_NEAR (onePoleHighPass (hp, 1.0f, a), 0.8773058f, 1e-6f);
-    EXPECT_NEAR (onePoleHighPass (hp, 1.0f, a), 0.7696654f, 1e-6f); // a (1 + y1 - x1)
-    EXPECT_EQ (hp.x1, 1.0f);
+    EXPECT_NEAR (onePoleHighPass (hp, 1.0f, a), 0.7696654f, 1e-6f); // a (1 + last output - last input)
+    EXPECT_EQ (hp.lastInput, 1.0f);
 }
 
 TEST (DspPrimitives, TanhKneeIsUnityInsideAndBentOutside)
@@ -136,7 +136,7 @@ TEST (DspPrimitives, DiffuserStageDelaysAndChainMixes)
     EXPECT_EQ (stage.process (0.0f), 1.0f);
 
     DiffuserChain chain;
-    chain.prepare (48000.0, 0.1, 0.5f, 0.1, 0.5f);
+    chain.prepare (48000.0, { 0.1, 0.5f, 0.1, 0.5f });
     EXPECT_EQ (chain.process (1.0f, 0.0f), 1.0f);   // amount 0: dry
     chain.reset();
     EXPECT_EQ (chain.process (1.0f, 0.25f), 0.75f * 1.0f + 0.25f * 1.0f); // stage1 -> -1, stage2 -> 1

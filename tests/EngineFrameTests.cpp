@@ -24,20 +24,19 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
     {
         ReverbEngine engine;
         engine.prepare (c.rate);
-        const auto& core = engine.getCore();
+        const auto core = engine.getCore().inspect();
         SCOPED_TRACE (c.rate);
         EXPECT_EQ (engine.getSampleRate(), c.rate > 0 ? c.rate : 48000.0);
         for (const auto* tank : { &core.tankA, &core.tankB })
         {
             EXPECT_EQ ((size_t) tank->lineLength, c.tank);
         }
-        EXPECT_EQ (core.preDelayLine.size(), c.tank);
-        EXPECT_EQ ((size_t) core.shifterL.buffer.length, c.shifter);
-        EXPECT_EQ ((size_t) core.shifterR.buffer.length, c.shifter);
-        EXPECT_EQ (engine.getImageStages().imageLineR.size(), c.image);
-        EXPECT_EQ (engine.getImageStages().spreadLineR.size(), c.spread);
-        EXPECT_EQ ((size_t) engine.getEchoSection().echoLineR.length, c.echo);
-        EXPECT_EQ (core.inputDiffuserA.stage1.buffer.size(), c.firstDiffuserStage);
+        EXPECT_EQ (core.preDelayLength, c.tank);
+        EXPECT_EQ ((size_t) core.shifterLength, c.shifter);
+        EXPECT_EQ (engine.getImageStages().inspect().imageLineLength, c.image);
+        EXPECT_EQ (engine.getImageStages().inspect().spreadLineLength, c.spread);
+        EXPECT_EQ ((size_t) engine.getEchoSection().inspect().lineLength, c.echo);
+        EXPECT_EQ (core.firstInputDiffuserLength, c.firstDiffuserStage);
     }
 }
 
@@ -59,14 +58,15 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
         engine.prepare (rate);
         engine.processSample (0.5f, 0.5f, largest, densest, productDna(), deepest);
         const auto& core = engine.getCore();
+        const auto inspection = core.inspect();
 
         EXPECT_GT (core.longestTankDelay(), 3987.0f);
         EXPECT_LE (core.longestTankDelay(), (float) ReverbCore::kLongestTankDelay);
-        for (const auto* tank : { &core.tankA, &core.tankB })
+        for (const auto* tank : { &inspection.tankA, &inspection.tankB })
             EXPECT_GE (tank->lineLength, ReverbCore::kLongestTankDelay + Tank::kReadMargin);
         // From 8 kHz up the lines keep their one-second length, and the sound its every bit.
         if (rate >= 8000.0)
-            EXPECT_EQ (core.tankA.lineLength, juce::roundToInt (rate));
+            EXPECT_EQ (inspection.tankA.lineLength, juce::roundToInt (rate));
     }
 }
 
@@ -82,7 +82,7 @@ TEST (EngineFrame, RunsAtOneKilohertz)
     SecondaryParams secondary;
     secondary.modDepth = 100.0f;
     secondary.detune = 1.5f;
-    secondary.effectMode = 4;
+    secondary.effectMode = EffectMode::delay2;
     secondary.subLevel = 0.9f;
 
     ReverbEngine engine;
@@ -157,19 +157,19 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
     };
     // Short echo times, so the echoes arrive within the run.
     SecondaryParams echoIntoReverb;
-    echoIntoReverb.effectMode = 4;
+    echoIntoReverb.effectMode = EffectMode::delay2;
     echoIntoReverb.t1 = 5.0f;
     echoIntoReverb.t2 = 7.5f;
     echoIntoReverb.k1 = 0.5f;
     echoIntoReverb.detune = 1.0f;
-    echoIntoReverb.routing = 1;
+    echoIntoReverb.routing = Routing::delayIntoReverb;
     SecondaryParams reverbIntoEcho;
-    reverbIntoEcho.effectMode = 4;
+    reverbIntoEcho.effectMode = EffectMode::delay2;
     reverbIntoEcho.t1 = 3.0f;
     reverbIntoEcho.t2 = 4.5f;
     reverbIntoEcho.pingPong = true;
     reverbIntoEcho.k1 = 0.6f;
-    reverbIntoEcho.routing = 2;
+    reverbIntoEcho.routing = Routing::reverbIntoDelay;
     reverbIntoEcho.vintageConv = true;
     SecondaryParams detuneAtItsThreshold; // the level moves the amount across 0.001 and back
     detuneAtItsThreshold.detune = 0.0045f;
@@ -208,7 +208,7 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
                                                          voicingFor (PrimaryParams {}.preset), productDna(), c.secondary);
             ASSERT_EQ (out.left, expected.getSample (0, i)) << i;
             ASSERT_EQ (out.right, expected.getSample (1, i)) << i;
-            const bool detuneOn = std::abs (sampleEngine.getCore().signals.detuneAmount[0]) >= 0.001f;
+            const bool detuneOn = std::abs (sampleEngine.getCore().output().detuneAmount[0]) >= 0.001f;
             detuneSwitches += i > 0 && detuneOn != detuneWasOn ? 1 : 0;
             detuneWasOn = detuneOn;
         }
@@ -223,7 +223,7 @@ TEST (EngineFrame, ProcessDoesNotAllocate)
     engine.prepare (48000.0);
     auto buffer = noiseBuffer (2, 512);
     SecondaryParams busy;
-    busy.effectMode = 4;
+    busy.effectMode = EffectMode::delay2;
     busy.vintageConv = true;
     busy.detune = 1.2f;
 
@@ -239,31 +239,31 @@ TEST (EngineFrame, ResetClearsHistoryAndKeepsTankFiltersPhasesCachesAndConverter
     engine.prepare (48000.0);
     SecondaryParams secondary;
     secondary.vintageConv = true;
-    secondary.effectMode = 2;
+    secondary.effectMode = EffectMode::echo2;
     secondary.detune = 1.0f;
     auto buffer = noiseBuffer (2, 9600);
     processInBlocks (engine, buffer, 512, {}, secondary);
 
-    const auto before = engine.getCore().tankA;
-    const auto seedBefore = engine.getVintageConverter().vintageSeed;
+    const auto before = engine.getCore().inspect().tankA;
+    const auto seedBefore = engine.getVintageConverter().noiseSeed();
     ASSERT_NE (seedBefore, 0x2545F491u);
 
     engine.reset();
-    const auto& core = engine.getCore();
+    const auto core = engine.getCore().inspect();
     const auto& tank = core.tankA;
     EXPECT_TRUE (std::all_of (tank.memory.begin(), tank.memory.end(), [] (float x) { return x == 0.0f; }));
     EXPECT_EQ (tank.writeIndex, 0);
     EXPECT_EQ (tank.lfoPhase, before.lfoPhase);
-    EXPECT_EQ (tank.lowShelfY, before.lowShelfY);
+    EXPECT_EQ (tank.lowShelfLastOut, before.lowShelfLastOut);
     EXPECT_EQ (tank.feedbackGain, before.feedbackGain);
     EXPECT_EQ (tank.cachedLength, before.cachedLength);
-    EXPECT_EQ (core.shifterR.readPos2, 2160.0f);
-    EXPECT_EQ (core.wanderPhase2, 1.7f);
-    EXPECT_EQ (engine.getVintageConverter().vintageSeed, seedBefore);
-    EXPECT_EQ (engine.getReturnRider().riderGain, 1.0f);
-    EXPECT_EQ (engine.getReturnRider().hissSeed, 0x9E3779B9u);
-    EXPECT_FALSE (engine.getEchoSection().echoActive);
-    EXPECT_TRUE (std::all_of (core.preDelayLine.begin(), core.preDelayLine.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_EQ (core.secondShifterHead, 2160.0f);
+    EXPECT_EQ (core.secondWanderPhase, 1.7f);
+    EXPECT_EQ (engine.getVintageConverter().noiseSeed(), seedBefore);
+    EXPECT_EQ (engine.getReturnRider().inspect().gain, 1.0f);
+    EXPECT_EQ (engine.getReturnRider().inspect().hissSeed, 0x9E3779B9u);
+    EXPECT_FALSE (engine.getEchoSection().inspect().running);
+    EXPECT_TRUE (core.preDelaySilent);
 }
 
 TEST (EngineFrame, TankGainCacheHoldsTheDecayOfTheDefaults)
@@ -273,7 +273,7 @@ TEST (EngineFrame, TankGainCacheHoldsTheDecayOfTheDefaults)
     auto buffer = noiseBuffer (2, 64);
     engine.process (buffer, {}, {}, productDna()); // size 68, decay 58
 
-    const auto& tank = engine.getCore().tankA;
+    const auto& tank = engine.getCore().inspect().tankA;
     EXPECT_EQ (tank.cachedLength[0], 1423);
     EXPECT_FLOAT_EQ (tank.cachedDecay[0], 5.91f);
     EXPECT_NEAR (tank.feedbackGain[0], 0.96594f, 1e-5f);

@@ -49,7 +49,7 @@ SecondaryParams reverbOnly()
     return s;
 }
 
-SecondaryParams echoOnly (int mode)
+SecondaryParams echoOnly (EffectMode mode)
 {
     SecondaryParams s;
     s.reverbTail = 0.0f;
@@ -115,10 +115,10 @@ TEST (ReverbCore, PredelayIsAtLeastOneSampleAndAddsTheVoicingOffset)
     struct Case
     {
         float predelayMs;
-        int preset;
+        Voicing preset;
         int expectedSamples;
     };
-    const Case cases[] { { 0.0f, 3, 1 }, { 10.0f, 3, 480 }, { 0.0f, 0, 2016 }, { 255.0f, 0, 14256 } };
+    const Case cases[] { { 0.0f, Voicing::luxe, 1 }, { 10.0f, Voicing::luxe, 480 }, { 0.0f, Voicing::chamber, 2016 }, { 255.0f, Voicing::chamber, 14256 } };
 
     for (const auto& c : cases)
     {
@@ -137,10 +137,10 @@ TEST (ReverbCore, PredelayIsAtLeastOneSampleAndAddsTheVoicingOffset)
         {
             const float in = i == 0 ? 1.0f : 0.0f;
             core.processFront (&in, &in, &silence, &silence, 1);
-            if (core.signals.preDelayed[0] > 0.5f)
+            if (core.output().preDelayed[0] > 0.5f)
                 arrival = i;
         }
-        EXPECT_EQ (arrival, c.expectedSamples) << c.predelayMs << " ms, preset " << c.preset;
+        EXPECT_EQ (arrival, c.expectedSamples) << c.predelayMs << " ms, preset " << (int) c.preset;
     }
 }
 
@@ -186,7 +186,7 @@ TEST (ReverbCore, LowAndHighDecayRangesStretchAndShortenTheirBands)
     engine.prepare (kRate);
     auto block = noiseBuffer (2, 64);
     engine.process (block, p, s, productDna());
-    const auto& tank = engine.getCore().tankB;
+    const auto& tank = engine.getCore().inspect().tankB;
     for (int i = 0; i < Tank::kLines; ++i)
     {
         const double g = tank.feedbackGain[(size_t) i];
@@ -220,7 +220,7 @@ TEST (EchoSection, RepeatsAtTheDelayTimesWithFeedbackLevels)
 
     for (const auto& c : cases)
     {
-        SecondaryParams s = echoOnly (2); // Echo-2: left line t1, right line t2
+        SecondaryParams s = echoOnly (EffectMode::echo2); // left line t1, right line t2
         s.delaySync = c.sync;
         s.bpm = 120.0f;
         s.t1 = c.t1;
@@ -245,7 +245,7 @@ TEST (EchoSection, RepeatsAtTheDelayTimesWithFeedbackLevels)
 TEST (EchoSection, EchoAndDelayProgramsAreIdenticalAndSingleModesIgnoreLineTwo)
 {
     const auto input = noiseBuffer (2, 24000, 5);
-    auto run = [&] (int mode, float k2, bool pingPong) {
+    auto run = [&] (EffectMode mode, float k2, bool pingPong) {
         SecondaryParams s;
         s.effectMode = mode;
         s.k1 = 0.4f;
@@ -256,21 +256,21 @@ TEST (EchoSection, EchoAndDelayProgramsAreIdenticalAndSingleModesIgnoreLineTwo)
         return render ({}, s, 0.8, &input);
     };
 
-    const auto echo1 = run (1, 0.3f, false), delay1 = run (3, 0.3f, false);
+    const auto echo1 = run (EffectMode::echo1, 0.3f, false), delay1 = run (EffectMode::delay1, 0.3f, false);
     EXPECT_EQ (echo1.left, delay1.left);
     EXPECT_EQ (echo1.right, delay1.right);
-    const auto echo2 = run (2, 0.3f, true), delay2 = run (4, 0.3f, true);
+    const auto echo2 = run (EffectMode::echo2, 0.3f, true), delay2 = run (EffectMode::delay2, 0.3f, true);
     EXPECT_EQ (echo2.left, delay2.left);
     EXPECT_EQ (echo2.right, delay2.right);
 
-    const auto single = run (1, 0.8f, true);
+    const auto single = run (EffectMode::echo1, 0.8f, true);
     EXPECT_EQ (single.left, echo1.left);
     EXPECT_EQ (single.right, echo1.right);
 }
 
 TEST (EchoSection, PingPongAlternatesBetweenTheLines)
 {
-    SecondaryParams s = echoOnly (2);
+    SecondaryParams s = echoOnly (EffectMode::echo2);
     s.pingPong = true;
     s.t1 = s.t2 = 100.0f;
     s.k1 = s.k2 = 0.6f;
@@ -290,20 +290,20 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
 {
     ReverbEngine engine;
     engine.prepare (kRate);
-    SecondaryParams s = echoOnly (1);
+    SecondaryParams s = echoOnly (EffectMode::echo1);
     s.k1 = 0.8f;
     auto noise = noiseBuffer (2, 4800);
     engine.process (noise, wetOnly(), s, productDna());
-    const auto linesBefore = engine.getEchoSection().echoLineL.storage;
+    const auto linesBefore = engine.getEchoSection().inspect().linesFingerprint;
 
-    s.effectMode = 0;
+    s.effectMode = EffectMode::reverb;
     auto block = noiseBuffer (2, 512, 9);
     engine.process (block, wetOnly(), s, productDna());
-    EXPECT_EQ (engine.getEchoSection().echoLineL.storage, linesBefore);
-    EXPECT_EQ (engine.getEchoSection().echoOutL, 0.0f);
+    EXPECT_EQ (engine.getEchoSection().inspect().linesFingerprint, linesBefore);
+    EXPECT_EQ (engine.getEchoSection().lastOutputLeft(), 0.0f);
 
     // Back on: the old contents are gone, so silence in gives silence out of the echo.
-    s.effectMode = 1;
+    s.effectMode = EffectMode::echo1;
     juce::AudioBuffer<float> silence (2, 4800);
     silence.clear();
     engine.process (silence, wetOnly(), s, productDna());
@@ -313,9 +313,9 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
 TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
 {
     juce::AudioBuffer<float> input = impulseBuffer (2, 4);
-    auto run = [&] (int routing, float tail, float delayMix, ReverbEngine& engine) {
+    auto run = [&] (Routing routing, float tail, float delayMix, ReverbEngine& engine) {
         SecondaryParams s;
-        s.effectMode = 1;
+        s.effectMode = EffectMode::echo1;
         s.t1 = 200.0f;
         s.reverbTail = tail;
         s.earlyLevel = 0.0f;
@@ -340,12 +340,12 @@ TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
 
     ReverbEngine parallel, delayFirst, reverbFirst;
     // Delay -> Reverb: with the echo itself muted in the wet sum, its repeat still excites the tanks.
-    checkChained (run (1, 1.0f, 0.0f, delayFirst), run (0, 1.0f, 0.0f, parallel));
+    checkChained (run (Routing::delayIntoReverb, 1.0f, 0.0f, delayFirst), run (Routing::parallel, 1.0f, 0.0f, parallel));
     // Reverb -> Delay: the echo lines take the reverb return, which repeats 200 ms later.
-    checkChained (run (2, 1.0f, 1.0f, reverbFirst), run (0, 1.0f, 1.0f, parallel));
+    checkChained (run (Routing::reverbIntoDelay, 1.0f, 1.0f, reverbFirst), run (Routing::parallel, 1.0f, 1.0f, parallel));
 
     // With the tail off the returns are silent, so the chain adds nothing.
-    EXPECT_EQ (run (2, 0.0f, 1.0f, reverbFirst), run (0, 0.0f, 1.0f, parallel));
+    EXPECT_EQ (run (Routing::reverbIntoDelay, 0.0f, 1.0f, reverbFirst), run (Routing::parallel, 0.0f, 1.0f, parallel));
 }
 
 TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
@@ -355,9 +355,9 @@ TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
     PrimaryParams p = wetOnly();
     p.predelay = 255.0f;
     SecondaryParams s;
-    s.effectMode = 1;
+    s.effectMode = EffectMode::echo1;
     s.t1 = 5.0f;
-    s.routing = 1;
+    s.routing = Routing::delayIntoReverb;
 
     ReverbEngine engine;
     engine.prepare (kRate);
@@ -366,9 +366,9 @@ TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
     {
         const float in = i == 0 ? 1.0f : 0.0f;
         engine.processSample (in, in, p, voicingFor (p.preset), productDna(), s);
-        if (firstEcho < 0 && engine.getEchoSection().echoOutL != 0.0f)
+        if (firstEcho < 0 && engine.getEchoSection().lastOutputLeft() != 0.0f)
             firstEcho = i;
-        if (engine.getCore().signals.tankInA[0] != 0.0f)
+        if (engine.getCore().output().tankInA[0] != 0.0f)
             firstReverbInput = i;
     }
     ASSERT_GT (firstEcho, 200);
@@ -382,7 +382,7 @@ TEST (OutputStage, DryWetZeroIsTheDryInputThroughTheLimiter)
     PrimaryParams p;
     p.dryWet = 0.0f;
     SecondaryParams s;
-    s.effectMode = 4;
+    s.effectMode = EffectMode::delay2;
     s.k1 = 0.8f;
     s.vintageConv = true;
     const auto out = render (p, s, 0.2, &input);
@@ -435,15 +435,15 @@ TEST (EngineRobustness, AnyParametersRatesAndBlockSizesGiveBoundedFiniteOutput)
     {
         PrimaryParams p;
         p.decay = uniform (0, 100), p.predelay = uniform (0, 255), p.size = uniform (0, 100);
-        p.dryWet = uniform (0, 100), p.preset = (int) uniform (0, 3.99f);
+        p.dryWet = uniform (0, 100), p.preset = (Voicing) (int) uniform (0, 3.99f);
         SecondaryParams s;
         s.lfoRate = uniform (0.05f, 0.6f), s.detune = uniform (-1.5f, 1.5f), s.inputLink = uniform (0, 0.7f);
         s.modDepth = uniform (0, 100), s.reverbTail = uniform (0, 1), s.earlyLevel = uniform (0, 0.9f);
         s.subDelay = uniform (0, 255), s.subLevel = uniform (0, 0.9f), s.k1 = uniform (0, 0.9f), s.k2 = uniform (0, 0.9f);
-        s.t1 = uniform (0, 999), s.t2 = uniform (0, 499), s.effectMode = (int) uniform (0, 4.99f);
+        s.t1 = uniform (0, 999), s.t2 = uniform (0, 499), s.effectMode = (EffectMode) (int) uniform (0, 4.99f);
         s.lowCut = uniform (30, 200), s.rtLow = uniform (0.5f, 2), s.rtHigh = uniform (0.25f, 1), s.outputGain = uniform (0.5f, 3);
         s.vintageConv = trial % 2 == 0, s.delaySync = trial % 3 == 0, s.bpm = uniform (21, 399);
-        s.delayMix = uniform (0, 1), s.pingPong = trial % 4 < 2, s.routing = trial % 3;
+        s.delayMix = uniform (0, 1), s.pingPong = trial % 4 < 2, s.routing = (Routing) (trial % 3);
 
         const double rate = rates[(size_t) trial % 6];
         const int block = blocks[(size_t) trial % 5];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReverbEngine.h"
+#include "plugin/CircuitDna.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,7 +11,7 @@
 namespace corvane::test
 {
 // The circuit DNA the product derives from its serial.
-inline CircuitDna productDna() { return { 0.12455591f, 0.29782397f }; }
+inline CircuitDna productDna() { return kSerialDna; }
 
 inline juce::AudioBuffer<float> noiseBuffer (int channels, int samples, unsigned seed = 1, float amplitude = 0.5f)
 {

@@ -346,6 +346,8 @@ TEST (CircuitDna, SerialGivesAFixedRecordWithinRange)
     const auto dna = makeCircuitDna (circuitSerial);
     EXPECT_NEAR (dna.bandwidthDeviation, 0.12455591f, 1e-7f);
     EXPECT_NEAR (dna.modulationDeviation, 0.29782397f, 1e-7f); // skipping the second draw would give 0.38073
+    EXPECT_EQ (dna.bandwidthDeviation, kSerialDna.bandwidthDeviation);
+    EXPECT_EQ (dna.modulationDeviation, kSerialDna.modulationDeviation);
     const auto again = makeCircuitDna (circuitSerial);
     EXPECT_EQ (std::memcmp (&dna, &again, sizeof (dna)), 0);
 

@@ -68,7 +68,7 @@ namespace curves
 
     float effectiveHighCut (float highCut, float characterPreset)
     {
-        return highCut >= 0.0f ? highCut : voicingFor ((int32_t) std::lround (characterPreset)).defaultHighCutHz;
+        return highCut >= 0.0f ? highCut : voicingFor ((Voicing) std::lround (characterPreset)).defaultHighCutHz;
     }
 } // namespace curves
 
