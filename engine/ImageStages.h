@@ -78,6 +78,8 @@ private:
 inline void ImageStages::image (const float* a, const float* b, const float* wander, int n) noexcept
 {
     using namespace corvane::dsp;
+    // Locals, so the loops need not reload them after every store.
+    const float imageAmount = amount, imageDrive = drive;
     const int size = (int) imageLineL.size();
 
     for (int i = 0; i < n; ++i)
@@ -98,19 +100,19 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
         const auto j = (size_t) i;
         const float shortCross = shortTap[j], longCross = longTap[j];
         const float side = (a[i] - b[i]) / 2.0f, mid = (a[i] + b[i]) / 2.0f;
-        const float angle = (0.16f + 0.035f * wander[i]) * amount;
+        const float angle = (0.16f + 0.035f * wander[i]) * imageAmount;
         const float cosine = cosSmall (angle), sine = sinSmall (angle); // |angle| <= 0.2
-        const float rotatedMid = (cosine * mid - sine * side) * (1.0f - 0.16f * amount) + 0.24f * amount * (longCross + shortCross) / 2.0f;
-        const float rotated = (cosine * side + sine * mid) * (1.0f + 0.42f * amount) + 0.72f * amount * (shortCross - longCross) / 2.0f
-                            + 0.08f * amount * (edgeL[j] - edgeR[j]) / 2.0f;
+        const float rotatedMid = (cosine * mid - sine * side) * (1.0f - 0.16f * imageAmount) + 0.24f * imageAmount * (longCross + shortCross) / 2.0f;
+        const float rotated = (cosine * side + sine * mid) * (1.0f + 0.42f * imageAmount) + 0.72f * imageAmount * (shortCross - longCross) / 2.0f
+                            + 0.08f * imageAmount * (edgeL[j] - edgeR[j]) / 2.0f;
         sideInput[j] = rotatedMid + 0.08f * rotated;
         rotatedSide[j] = rotated;
 
         // The side signal is bounded by a level that follows the mid.
-        const float driven = (1.0f + 0.018f * drive) * rotatedMid;
+        const float driven = (1.0f + 0.018f * imageDrive) * rotatedMid;
         boundedMid[j] = driven;
-        sideBound[j] = std::abs (driven) * (1.25f + 0.55f * drive) + 0.018f;
-        toneGain[j] = sinSmall (0.12f + 0.18f * drive + 0.018f * wander[i]);
+        sideBound[j] = std::abs (driven) * (1.25f + 0.55f * imageDrive) + 0.018f;
+        toneGain[j] = sinSmall (0.12f + 0.18f * imageDrive + 0.018f * wander[i]);
     }
 
     imageDiffuserA.process (sideInput.data(), diffusedA.data(), 1.0f, n);
@@ -124,13 +126,13 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
         sideToneOut[j] = onePoleLowPass (sideTone, 0.42f * highs + 0.36f * lows, sideToneCoefficient);
     }
 
-    const float norm = 1.0f + 0.18f * amount;
+    const float norm = 1.0f + 0.18f * imageAmount;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float midOut = boundedMid[j], bound = sideBound[j];
-        const float bent = fastTanh ((toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * drive) + (1.0f + 0.08f * drive) * rotatedSide[j]) / bound);
+        const float bent = fastTanh ((toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * imageDrive) + (1.0f + 0.08f * imageDrive) * rotatedSide[j]) / bound);
         imagedL[j] = clamp ((midOut + bent * bound) / norm, -1.0f, 1.0f);
         imagedR[j] = clamp ((midOut - bent * bound) / norm, -1.0f, 1.0f);
     }
@@ -139,7 +141,8 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
 inline void ImageStages::spread (float* left, float* right, int n) noexcept
 {
     using namespace corvane::dsp;
-        const int size = (int) spreadLineL.size();
+    const float width = spreadAmount; // a local, as in image()
+    const int size = (int) spreadLineL.size();
     auto back = [size] (int position, int distance) { return position - distance < 0 ? position - distance + size : position - distance; };
 
     for (int i = 0; i < n; ++i)
@@ -167,16 +170,16 @@ inline void ImageStages::spread (float* left, float* right, int n) noexcept
         edgeDifference[j] = edgeOutL - edgeOutR;
     }
 
-    const float sideGain = 1.0f + 0.08f * spreadAmount;
+    const float sideGain = 1.0f + 0.08f * width;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float a = imagedL[j], b = imagedR[j];
-        const float mid = (a + b) / 2.0f + 0.12f * spreadAmount * farLowSum[j] / 2.0f;
-        const float bound = std::abs (mid) * (1.35f + 0.5f * spreadAmount) + 0.018f;
-        const float bent = fastTanh ((0.2f * spreadAmount * farHighDifference[j] / 2.0f + sideGain * (a - b) / 2.0f
-                                       + 0.09f * spreadAmount * nearDifference[j] / 2.0f + 0.045f * spreadAmount * edgeDifference[j] / 2.0f) / bound);
+        const float mid = (a + b) / 2.0f + 0.12f * width * farLowSum[j] / 2.0f;
+        const float bound = std::abs (mid) * (1.35f + 0.5f * width) + 0.018f;
+        const float bent = fastTanh ((0.2f * width * farHighDifference[j] / 2.0f + sideGain * (a - b) / 2.0f
+                                       + 0.09f * width * nearDifference[j] / 2.0f + 0.045f * width * edgeDifference[j] / 2.0f) / bound);
         left[i] = clamp ((mid + bent * bound) / sideGain, -1.0f, 1.0f);
         right[i] = clamp ((mid - bent * bound) / sideGain, -1.0f, 1.0f);
     }
