@@ -23,7 +23,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 inline int roundToSamples (double x) noexcept { return (int) std::nearbyint (x); }
 inline int roundToSamples (float x) noexcept { return (int) std::nearbyint (x); }
 
-// Coefficient a = exp(-2 pi f / fs) shared by both one-pole filters.
+// The pole exp(-2 pi frequency / fs) that both one-pole filters share.
 inline float onePoleCoefficient (float frequency, float fs) noexcept
 {
     return std::exp (-2.0f * kPi * frequency / fs);
@@ -49,13 +49,13 @@ inline float onePoleHighPass (HighPassState& s, float x, float a) noexcept
     return y;
 }
 
-// Unity below the threshold T, a tanh bend of width W above it.
-inline float tanhKnee (float x, float threshold, float width, float k) noexcept
+// Unity up to the threshold, beyond it a tanh bend that approaches threshold + width.
+inline float tanhKnee (float x, float threshold, float width, float slope) noexcept
 {
     if (x > threshold)
-        return threshold + width * fastTanh (k * (x - threshold));
+        return threshold + width * fastTanh (slope * (x - threshold));
     if (x < -threshold)
-        return -threshold + width * fastTanh (k * (x + threshold));
+        return -threshold + width * fastTanh (slope * (x + threshold));
     return x;
 }
 
