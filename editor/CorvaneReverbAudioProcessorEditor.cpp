@@ -205,8 +205,8 @@ void CorvaneReverbAudioProcessorEditor::buildPageKeys()
 
         key.setStyle (page.style);
         key.setLegends (page.upperLegend, page.lowerLegend);
-        key.setSubLegend (page.rangeLegend);
-        key.onClick = [this, &page] { selectPage (page.paramId, page.step); };
+        key.setSubLegend (corvane::rangeLegend (page));
+        key.onClick = [this, &page] { selectPage (page.paramId, page.step()); };
         key.onDragSteps = [this, i] (float steps) { dragPage ((int) i, steps); };
         key.setVisible (true);
     }

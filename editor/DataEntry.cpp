@@ -38,9 +38,9 @@ void CorvaneReverbAudioProcessorEditor::dragPage (int row, float steps)
     const auto& page = corvane::parameterPages[(size_t) row];
 
     if (selectedPage != page.paramId)
-        selectPage (page.paramId, page.step);
+        selectPage (page.paramId, page.step());
 
-    const float step = corvane::nudgeStep (page.paramId, page.step);
+    const float step = corvane::nudgeStep (page.paramId, page.step());
     setParameterValue (page.paramId, rawValue (page.paramId) + steps * step);
 }
 

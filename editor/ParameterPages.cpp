@@ -1,7 +1,5 @@
 #include "ParameterPages.h"
 
-#include "plugin/ParameterTable.h"
-
 #include <sstream>
 
 namespace corvane
@@ -13,6 +11,17 @@ const ParameterPage* findPage (const juce::String& id)
             return &page;
 
     return nullptr;
+}
+
+juce::String rangeLegend (const ParameterPage& page)
+{
+    if (page.range == RangeLegend::hidden)
+        return {};
+    if (page.ownRange != nullptr)
+        return page.ownRange;
+
+    const auto& spec = parameterSpec (page.paramId);
+    return defaultForm (spec.minimum) + "-" + defaultForm (spec.maximum);
 }
 
 float nudgeStep (const juce::String& id, float pageStep)

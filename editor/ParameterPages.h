@@ -2,6 +2,7 @@
 
 #include "PanelPalette.h"
 #include "engine/EngineParams.h" // the decay in seconds, as the panel shows and takes it
+#include "plugin/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,49 +10,82 @@
 
 namespace corvane
 {
+using corvane_panel::KeyStyle;
+
+// Whether a page key shows the value's range in small print at its foot.
+enum class RangeLegend
+{
+    hidden,
+    shown
+};
+
 // One parameter page of the PARAMETER section; row i belongs to page key i.
+// A page takes its range and step from the parameter table unless it shows
+// or steps the value otherwise.
 struct ParameterPage
 {
     const char* paramId; // empty for a blank key position
     const char* upperLegend;
     const char* lowerLegend;
-    const char* rangeLegend;
-    float step;
     int displaySlot; // 0 SEC, 1 LEVEL, 2 DELAY, 3 DRY / WET
-    corvane_panel::KeyStyle style;
+    KeyStyle style;
+    RangeLegend range = RangeLegend::hidden;
+    const char* ownRange = nullptr; // the range in the units the display shows, where they differ
+    float ownStep = 0.0f;           // where the keys step otherwise than the parameter
+
+    // The step UP, DOWN and a drag ask for (see nudgeStep); below 0.1 the
+    // page's value shows two decimals.
+    constexpr float step() const
+    {
+        if (ownStep > 0.0f)
+            return ownStep;
+        const int index = parameterIndex (paramId);
+        return index < 0 ? 1.0f : kParameters[(size_t) index].step;
+    }
 };
 
-using corvane_panel::KeyStyle;
-
 inline constexpr std::array<ParameterPage, 24> parameterPages { {
-    { "decay", "REVERB", "TIME", "0.4-9.9", 1.0f, 0, KeyStyle::ReverbPage },
-    { "predelay", "PRE", "DLY", "0-255", 1.0f, 2, KeyStyle::ReverbPage },
-    { "size", "SIZE", "", "", 1.0f, 1, KeyStyle::ReverbPage },
-    { "character", "CHAR", "", "", 1.0f, 1, KeyStyle::ReverbPage },
-    { "earlyLevel", "E.RFL", "LEVEL", "0-0.9", 0.01f, 1, KeyStyle::ReverbPage },
-    { "earlyDelay", "E.RFL", "DELAY", "0-255", 1.0f, 2, KeyStyle::ReverbPage },
-    { "subLevel", "SUB REV", "LEVEL", "0-0.9", 0.01f, 1, KeyStyle::ReverbPage },
-    { "subDelay", "SUB REV", "DELAY", "0-255", 1.0f, 2, KeyStyle::ReverbPage },
-    { "mix", "REV", "LEVEL", "", 1.0f, 1, KeyStyle::ReverbPage },
-    { "dryWet", "DRY", "WET", "0-100", 1.0f, 3, KeyStyle::ReverbPage },
-    { "outputGain", "OUT", "LEVEL", "", 0.01f, 1, KeyStyle::ReverbPage },
-    { "width", "WIDTH", "", "", 1.0f, 1, KeyStyle::ReverbPage },
-    { "detune", "DETUNE", "", "", 0.01f, 1, KeyStyle::ReverbPage },
-    { "lfoRate", "LFO", "RATE", "", 0.01f, 1, KeyStyle::ReverbPage },
-    { "inputLink", "IN", "LINK", "", 0.01f, 1, KeyStyle::ReverbPage },
-    { "lowTilt", "LOW", "TILT", "", 0.01f, 1, KeyStyle::ReverbPage },
-    { "t1", "T1", "", "0-999", 1.0f, 2, KeyStyle::EchoPage },
-    { "t2", "T2", "", "0-499", 1.0f, 2, KeyStyle::EchoPage },
-    { "k1", "K1", "", "0-0.9", 0.01f, 1, KeyStyle::EchoPage },
-    { "k2", "K2", "", "0-0.9", 0.01f, 1, KeyStyle::EchoPage },
-    { "delayMix", "DLY", "LEVEL", "", 0.01f, 1, KeyStyle::EchoPage },
-    { "reverbTail", "REV", "TAIL", "", 1.0f, 1, KeyStyle::ReverbPage },
-    { "", "", "", "", 1.0f, 1, KeyStyle::ReverbPage },
-    { "modDepth", "MOD", "DEPTH", "0-100", 1.0f, 1, KeyStyle::ReverbPage },
+    { "decay", "REVERB", "TIME", 0, KeyStyle::ReverbPage, RangeLegend::shown, "0.4-9.9" }, // seconds, not the parameter's 0-100
+    { "predelay", "PRE", "DLY", 2, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "size", "SIZE", "", 1, KeyStyle::ReverbPage },
+    { "character", "CHAR", "", 1, KeyStyle::ReverbPage },
+    { "earlyLevel", "E.RFL", "LEVEL", 1, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "earlyDelay", "E.RFL", "DELAY", 2, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "subLevel", "SUB REV", "LEVEL", 1, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "subDelay", "SUB REV", "DELAY", 2, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "mix", "REV", "LEVEL", 1, KeyStyle::ReverbPage },
+    { "dryWet", "DRY", "WET", 3, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "outputGain", "OUT", "LEVEL", 1, KeyStyle::ReverbPage },
+    { "width", "WIDTH", "", 1, KeyStyle::ReverbPage },
+    // Finer than the parameter's 0.1 so that LEVEL shows two decimals; the keys still move by 0.1.
+    { "detune", "DETUNE", "", 1, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 0.01f },
+    { "lfoRate", "LFO", "RATE", 1, KeyStyle::ReverbPage },
+    { "inputLink", "IN", "LINK", 1, KeyStyle::ReverbPage },
+    { "lowTilt", "LOW", "TILT", 1, KeyStyle::ReverbPage },
+    { "t1", "T1", "", 2, KeyStyle::EchoPage, RangeLegend::shown },
+    { "t2", "T2", "", 2, KeyStyle::EchoPage, RangeLegend::shown },
+    { "k1", "K1", "", 1, KeyStyle::EchoPage, RangeLegend::shown },
+    { "k2", "K2", "", 1, KeyStyle::EchoPage, RangeLegend::shown },
+    { "delayMix", "DLY", "LEVEL", 1, KeyStyle::EchoPage },
+    // The parameter is continuous; the keys step it by 1, from anywhere to either end.
+    { "reverbTail", "REV", "TAIL", 1, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 1.0f },
+    { "", "", "", 1, KeyStyle::ReverbPage },
+    { "modDepth", "MOD", "DEPTH", 1, KeyStyle::ReverbPage, RangeLegend::shown },
 } };
+
+static_assert ([] {
+    for (const auto& page : parameterPages)
+        if (page.step() <= 0.0f)
+            return false;
+    return true;
+}(), "every page key must move its parameter");
 
 // The first page of a parameter, or null.
 const ParameterPage* findPage (const juce::String& id);
+
+// The small print at the foot of a page key: empty, the page's own range, or
+// the parameter's "min-max".
+juce::String rangeLegend (const ParameterPage& page);
 
 // What one UP/DOWN press or one drag step moves a parameter by: the page step,
 // but never less than the parameter's own step, so that every key does something.

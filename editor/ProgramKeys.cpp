@@ -64,7 +64,7 @@ void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
         setParameterValue (corvane::kEchoProgramIds[i], echo.values[i]);
 
     const auto* t1 = corvane::findPage ("t1");
-    selectPage (t1->paramId, t1->step);
+    selectPage (t1->paramId, t1->step());
 }
 
 void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)

@@ -100,7 +100,7 @@ struct EditorRig
     void clickPage (const juce::String& id)
     {
         const auto* page = corvane::findPage (id);
-        editor->selectPage (page->paramId, page->step);
+        editor->selectPage (page->paramId, page->step());
     }
 
     juce::StringArray displayTexts()

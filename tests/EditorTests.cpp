@@ -232,6 +232,45 @@ TEST (Editor, DefaultPanelState)
     EXPECT_EQ (A::dnaLabel (e).getText(), "CIRCUIT DNA 7F2C91A0");
 }
 
+// What each page key shows in small print and the step of its page, as the
+// panel has them; the legends a page does not state itself give the parameter's range.
+TEST (Editor, PageRangeLegendsAndSteps)
+{
+    struct Case
+    {
+        const char* id;
+        const char* legend;
+        float step;
+    };
+
+    const Case cases[] {
+        { "decay", "0.4-9.9", 1 },  { "predelay", "0-255", 1 },   { "size", "", 1 },          { "character", "", 1 },
+        { "earlyLevel", "0-0.9", 0.01f }, { "earlyDelay", "0-255", 1 }, { "subLevel", "0-0.9", 0.01f }, { "subDelay", "0-255", 1 },
+        { "mix", "", 1 },           { "dryWet", "0-100", 1 },     { "outputGain", "", 0.01f }, { "width", "", 1 },
+        { "detune", "", 0.01f },    { "lfoRate", "", 0.01f },     { "inputLink", "", 0.01f },  { "lowTilt", "", 0.01f },
+        { "t1", "0-999", 1 },       { "t2", "0-499", 1 },         { "k1", "0-0.9", 0.01f },    { "k2", "0-0.9", 0.01f },
+        { "delayMix", "", 0.01f },  { "reverbTail", "", 1 },      { "", "", 1 },               { "modDepth", "0-100", 1 },
+    };
+    static_assert (std::size (cases) == corvane::parameterPages.size());
+
+    EditorRig rig;
+    for (size_t i = 0; i < corvane::parameterPages.size(); ++i)
+    {
+        const auto& page = corvane::parameterPages[i];
+        const auto legend = A::pageKeys (*rig.editor)[i].getSubLegend();
+        EXPECT_STREQ (page.paramId, cases[i].id) << i;
+        EXPECT_EQ (legend, cases[i].legend) << i;
+        EXPECT_EQ (page.step(), cases[i].step) << i;
+
+        if (page.range == corvane::RangeLegend::shown && page.ownRange == nullptr)
+        {
+            const auto& spec = corvane::parameterSpec (page.paramId);
+            EXPECT_FLOAT_EQ (legend.upToFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.minimum) << i;
+            EXPECT_FLOAT_EQ (legend.fromFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.maximum) << i;
+        }
+    }
+}
+
 TEST (Editor, DisplayTexts)
 {
     struct Case
