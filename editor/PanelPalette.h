@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyStyle.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The panel's named colours and key styles, shared by every panel widget.
@@ -29,21 +31,6 @@ inline juce::Colour atAlpha (juce::Colour colour, float a)
 {
     return colour.withAlpha ((juce::uint8) juce::roundToInt (a * 255.0f));
 }
-
-enum class KeyStyle
-{
-    Preset = 0,
-    ReverbPage,
-    EchoPage,
-    ReverbProgram,
-    EchoProgram,
-    MemoryWrite,
-    MemoryRead,
-    Digit,
-    Enter,
-    Function,
-    Buzzer
-};
 
 juce::Colour stripeColour (KeyStyle style);
 bool hasLed (KeyStyle style);

@@ -1,5 +1,7 @@
 #include "MemorySlots.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 #include <limits>
 

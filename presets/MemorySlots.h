@@ -1,11 +1,16 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace juce
+{
+class AudioProcessorValueTreeState;
+}
 
 // The panel's ten program memories. They live as properties on the root of
 // the parameter-state tree, so the host saves and restores them with the
