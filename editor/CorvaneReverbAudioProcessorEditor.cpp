@@ -44,22 +44,21 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
 
     valueEntryField.setVisible (false);
     valueEntryField.setJustification (juce::Justification::centred);
-    valueEntryField.setInputRestrictions (6, "0123456789.-");
+    valueEntryField.setInputRestrictions (corvane::DataEntry::maxEntryLength, "0123456789.-");
     valueEntryField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff2f2020));
     valueEntryField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffff4b32));
     valueEntryField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffefa72c));
     valueEntryField.setFont (corvane::monoFont (24.0f, 500));
     valueEntryField.onReturnKey = [this]
     {
-        selectedPage = typedPage;
-        entryText = valueEntryField.getText();
+        const auto outcome = dataEntry.returnTypedEntry (valueEntryField.getText());
         hideValueEntry();
-        enterPressed();
+        carryOut (outcome);
     };
     valueEntryField.onEscapeKey = [this]
     {
         hideValueEntry();
-        entryText.clear();
+        dataEntry.discardEntry();
     };
     valueEntryField.onFocusLost = [this]
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataEntry.h"
 #include "Lamp.h"
 #include "PanelKey.h"
 #include "SegDisplay.h"
@@ -32,7 +33,7 @@ public:
     void togglePresetBrowser();
     void toggleCurvePanel();
 
-    // Data entry
+    // Data entry: the keys go to dataEntry; carryOut does what it returns.
     void selectPage (const juce::String& id, float step);
     void setParameterValue (const juce::String& id, float value);
     void nudgeSelected (int direction);
@@ -53,7 +54,7 @@ public:
     void savePresetFromPanel();
 
     // Memories
-    void armMemoryAction (const juce::String& action);
+    void armMemoryAction (corvane::DataEntry::MemoryAction action);
     void writeMemory (int slot, const juce::String& name);
     void readMemory (int slot);
     juce::String memoryName (int slot);
@@ -75,11 +76,7 @@ private:
 
     Canvas canvas { *this };
     CorvaneReverbAudioProcessor& processor;
-    juce::String selectedPage { "decay" };
-    juce::String entryText;
-    juce::String memoryAction;
-    float pageStep = 1.0f;
-    juce::String typedPage;
+    corvane::DataEntry dataEntry;
     float headroomHold = 0.0f;
 
     std::array<PanelKey, 4> lowCutKeys, highCutKeys, rtLowKeys, rtHighKeys;
@@ -148,6 +145,7 @@ private:
     void showPresetStatus();
 
     float rawValue (const juce::String& id) const;
+    void carryOut (const corvane::DataEntry::Outcome& outcome);
     void dragPage (int row, float steps);
     void updateSwitchKey (PanelKey& key, const juce::String& name);
     void hideValueEntry();

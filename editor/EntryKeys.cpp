@@ -1,14 +1,13 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
-#include "ParameterPages.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
-#include "presets/MemorySlots.h"
+
+// The DATA ENTRY keys, the page keys and the typed entry field go through
+// dataEntry; the editor carries out what it returns.
 
 void CorvaneReverbAudioProcessorEditor::selectPage (const juce::String& id, float step)
 {
-    selectedPage = id;
-    pageStep = step;
-    entryText.clear();
+    dataEntry.selectPage (id, step);
     refreshPanel();
 }
 
@@ -26,64 +25,38 @@ void CorvaneReverbAudioProcessorEditor::setParameterValue (const juce::String& i
 
 void CorvaneReverbAudioProcessorEditor::nudgeSelected (int direction)
 {
-    if (selectedPage.isEmpty())
-        selectedPage = "outputGain";
-
-    const float step = corvane::nudgeStep (selectedPage, pageStep);
-    setParameterValue (selectedPage, rawValue (selectedPage) + (float) direction * step);
+    carryOut (dataEntry.nudge (direction));
 }
 
 void CorvaneReverbAudioProcessorEditor::dragPage (int row, float steps)
 {
-    const auto& page = corvane::parameterPages[(size_t) row];
-
-    if (selectedPage != page.paramId)
-        selectPage (page.paramId, page.step());
-
-    const float step = corvane::nudgeStep (page.paramId, page.step());
-    setParameterValue (page.paramId, rawValue (page.paramId) + steps * step);
+    carryOut (dataEntry.drag (corvane::parameterPages[(size_t) row], steps));
 }
 
 void CorvaneReverbAudioProcessorEditor::appendEntry (juce::juce_wchar c)
 {
-    const bool memoryNumber = memoryAction.isNotEmpty();
-    const bool rejectedPoint = c == '.' && (entryText.containsChar ('.') || memoryNumber);
-
-    if (! rejectedPoint && entryText.length() < (memoryNumber ? 1 : 6))
-        entryText += juce::String::charToString (c);
-
+    dataEntry.appendEntry (c);
     refreshPanel();
 }
 
 void CorvaneReverbAudioProcessorEditor::enterPressed()
 {
-    if (memoryAction.isNotEmpty())
-    {
-        const int slot = juce::jlimit (0, corvane::memories::kNumSlots - 1, entryText.getIntValue());
-        const auto action = memoryAction;
-        memoryAction.clear();
+    carryOut (dataEntry.enter());
+}
 
-        if (action == "write")
-            openMemoryNamingDialog (slot);
-        else
-            readMemory (slot);
-    }
-    else if (entryText.isEmpty())
-    {
-        refreshPanel();
-        return;
-    }
-    else
-    {
-        float value = entryText.getFloatValue();
+void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outcome& outcome)
+{
+    using Kind = corvane::DataEntry::Outcome::Kind;
 
-        if (selectedPage == "decay")
-            value = secondsToDecay (value); // the parameter clamps it to 0 ... 100
-
-        setParameterValue (selectedPage, value);
+    switch (outcome.kind)
+    {
+        case Kind::setParameter: setParameterValue (outcome.parameterId, outcome.value); break;
+        case Kind::moveParameter: setParameterValue (outcome.parameterId, rawValue (outcome.parameterId) + outcome.value); break;
+        case Kind::nameMemory: openMemoryNamingDialog (outcome.slot); break;
+        case Kind::readMemory: readMemory (outcome.slot); break;
+        case Kind::nothing: break;
     }
 
-    entryText.clear();
     refreshPanel();
 }
 
@@ -91,47 +64,25 @@ void CorvaneReverbAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent
 {
     const float scale = (float) getWidth() / (float) canvasWidth;
     const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
-    const auto* page = corvane::findPage (selectedPage);
 
-    if (displays[0].getBounds().contains (point))
-        beginValueEntry ("decay", 1.0f);
-    else if (displays[1].getBounds().contains (point))
+    for (int i = 0; i < (int) displays.size(); ++i)
     {
-        if (page == nullptr || page->displaySlot == 1)
-            beginValueEntry (selectedPage, pageStep);
-        else
-            beginValueEntry ("outputGain", 0.01f);
+        if (displays[(size_t) i].getBounds().contains (point))
+        {
+            const auto target = dataEntry.typedEntryFor ((corvane::Display) i);
+            beginValueEntry (target.parameterId, target.step);
+            return;
+        }
     }
-    else if (displays[2].getBounds().contains (point))
-    {
-        if (page != nullptr && page->displaySlot == 2)
-            beginValueEntry (selectedPage, 1.0f);
-        else
-            beginValueEntry ("predelay", 1.0f);
-    }
-    else if (displays[3].getBounds().contains (point))
-        beginValueEntry ("dryWet", 1.0f);
 }
 
 void CorvaneReverbAudioProcessorEditor::beginValueEntry (const juce::String& id, float step)
 {
-    selectPage (id, step);
+    const auto text = dataEntry.beginTypedEntry ({ id, step }, rawValue (id));
+    refreshPanel();
 
-    const auto* page = corvane::findPage (id);
-    const int slot = page != nullptr ? page->displaySlot : 1;
-    const float value = rawValue (id);
-    juce::String text;
-
-    if (slot == 0)
-        text = corvane::withDecimals (decayToSeconds (value), 1);
-    else if (slot == 1)
-        text = step < 0.1f ? corvane::withDecimals (value, 2) : corvane::defaultForm (value);
-    else
-        text = corvane::roundedText (value);
-
-    valueEntryField.setBounds (displays[(size_t) slot].getBounds());
+    valueEntryField.setBounds (displays[(size_t) dataEntry.displaySlot()].getBounds());
     valueEntryField.setText (text, juce::dontSendNotification);
-    typedPage = id;
     valueEntryField.setVisible (true);
     valueEntryField.toFront (false);
     valueEntryField.grabKeyboardFocus();

@@ -3,12 +3,9 @@
 #include "plugin/CorvaneReverbAudioProcessor.h"
 #include "presets/MemorySlots.h"
 
-// WRITE and READ arm an action; one digit on the keypad picks the memory and
-// ENTER runs it (enterPressed).
-void CorvaneReverbAudioProcessorEditor::armMemoryAction (const juce::String& action)
+void CorvaneReverbAudioProcessorEditor::armMemoryAction (corvane::DataEntry::MemoryAction action)
 {
-    memoryAction = action;
-    entryText.clear();
+    dataEntry.armMemoryAction (action);
     refreshPanel();
 }
 

@@ -3,27 +3,11 @@
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
 
-#include <cmath>
-
 void CorvaneReverbAudioProcessorEditor::refreshPanel()
 {
-    using namespace corvane;
-
-    const float decay = rawValue ("decay");
-    const float outputGain = rawValue ("outputGain");
-    const float predelay = rawValue ("predelay");
-    const float dryWet = rawValue ("dryWet");
-
-    const auto* page = findPage (selectedPage);
-    const int slot = page != nullptr ? page->displaySlot : 1;
-    const float pageValue = rawValue (selectedPage);
-    const auto pageText = entryText.isNotEmpty() ? entryText
-                                                 : (pageStep < 0.1f ? withDecimals (pageValue, 2) : defaultForm (pageValue));
-
-    displays[0].setText (slot == 0 && entryText.isNotEmpty() ? entryText : withDecimals (decayToSeconds (decay), 1));
-    displays[1].setText (slot == 1 ? pageText : withDecimals (outputGain, 2));
-    displays[2].setText (paddedTo3 (slot == 2 ? pageText : roundedText (predelay)));
-    displays[3].setText (slot == 3 && entryText.isNotEmpty() ? entryText : roundedText (dryWet));
+    const auto texts = dataEntry.displayTexts ([this] (const juce::String& id) { return rawValue (id); });
+    for (size_t i = 0; i < displays.size(); ++i)
+        displays[i].setText (texts[i]);
 
     updateSwitchKey (vintageKey, "VINTAGE OUT");
     updateSwitchKey (delaySyncKey, "DELAY SYNC");
@@ -54,7 +38,7 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
     {
         const juce::String id (corvane::parameterPages[i].paramId);
         pageKeys[i].setDimmed (isPageDimmed (id));
-        pageKeys[i].setLit (selectedPage == id);
+        pageKeys[i].setLit (dataEntry.selectedPage() == id);
     }
 
     const int preset = juce::roundToInt (rawValue ("preset"));

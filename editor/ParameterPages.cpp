@@ -35,6 +35,11 @@ juce::String withDecimals (float v, int decimals)
     return juce::String (v, juce::jmax (decimals, 1));
 }
 
+juce::String pageValueText (float v, float pageStep)
+{
+    return pageStep < 0.1f ? withDecimals (v, 2) : defaultForm (v);
+}
+
 juce::String defaultForm (float v)
 {
     std::ostringstream stream;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "PanelPalette.h"
-#include "engine/EngineParams.h" // the decay in seconds, as the panel shows and takes it
+#include "KeyStyle.h"
 #include "plugin/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
@@ -11,6 +10,19 @@
 namespace corvane
 {
 using corvane_panel::KeyStyle;
+
+// The four displays, left to right: SEC, LEVEL, DELAY, DRY / WET.
+enum Display : int
+{
+    secDisplay,
+    levelDisplay,
+    delayDisplay,
+    dryWetDisplay
+};
+
+// What each display shows while the selected page shows elsewhere; SEC shows
+// the decay in seconds.
+inline constexpr std::array<const char*, 4> displayParameters { "decay", "outputGain", "predelay", "dryWet" };
 
 // Whether a page key shows the value's range in small print at its foot.
 enum class RangeLegend
@@ -27,7 +39,7 @@ struct ParameterPage
     const char* paramId; // empty for a blank key position
     const char* upperLegend;
     const char* lowerLegend;
-    int displaySlot; // 0 SEC, 1 LEVEL, 2 DELAY, 3 DRY / WET
+    Display displaySlot;
     KeyStyle style;
     RangeLegend range = RangeLegend::hidden;
     const char* ownRange = nullptr; // the range in the units the display shows, where they differ
@@ -45,32 +57,32 @@ struct ParameterPage
 };
 
 inline constexpr std::array<ParameterPage, 24> parameterPages { {
-    { "decay", "REVERB", "TIME", 0, KeyStyle::ReverbPage, RangeLegend::shown, "0.4-9.9" }, // seconds, not the parameter's 0-100
-    { "predelay", "PRE", "DLY", 2, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "size", "SIZE", "", 1, KeyStyle::ReverbPage },
-    { "character", "CHAR", "", 1, KeyStyle::ReverbPage },
-    { "earlyLevel", "E.RFL", "LEVEL", 1, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "earlyDelay", "E.RFL", "DELAY", 2, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "subLevel", "SUB REV", "LEVEL", 1, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "subDelay", "SUB REV", "DELAY", 2, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "mix", "REV", "LEVEL", 1, KeyStyle::ReverbPage },
-    { "dryWet", "DRY", "WET", 3, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "outputGain", "OUT", "LEVEL", 1, KeyStyle::ReverbPage },
-    { "width", "WIDTH", "", 1, KeyStyle::ReverbPage },
+    { "decay", "REVERB", "TIME", secDisplay, KeyStyle::ReverbPage, RangeLegend::shown, "0.4-9.9" }, // seconds, not the parameter's 0-100
+    { "predelay", "PRE", "DLY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "size", "SIZE", "", levelDisplay, KeyStyle::ReverbPage },
+    { "character", "CHAR", "", levelDisplay, KeyStyle::ReverbPage },
+    { "earlyLevel", "E.RFL", "LEVEL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "earlyDelay", "E.RFL", "DELAY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "subLevel", "SUB REV", "LEVEL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "subDelay", "SUB REV", "DELAY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "mix", "REV", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
+    { "dryWet", "DRY", "WET", dryWetDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "outputGain", "OUT", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
+    { "width", "WIDTH", "", levelDisplay, KeyStyle::ReverbPage },
     // Finer than the parameter's 0.1 so that LEVEL shows two decimals; the keys still move by 0.1.
-    { "detune", "DETUNE", "", 1, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 0.01f },
-    { "lfoRate", "LFO", "RATE", 1, KeyStyle::ReverbPage },
-    { "inputLink", "IN", "LINK", 1, KeyStyle::ReverbPage },
-    { "lowTilt", "LOW", "TILT", 1, KeyStyle::ReverbPage },
-    { "t1", "T1", "", 2, KeyStyle::EchoPage, RangeLegend::shown },
-    { "t2", "T2", "", 2, KeyStyle::EchoPage, RangeLegend::shown },
-    { "k1", "K1", "", 1, KeyStyle::EchoPage, RangeLegend::shown },
-    { "k2", "K2", "", 1, KeyStyle::EchoPage, RangeLegend::shown },
-    { "delayMix", "DLY", "LEVEL", 1, KeyStyle::EchoPage },
+    { "detune", "DETUNE", "", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 0.01f },
+    { "lfoRate", "LFO", "RATE", levelDisplay, KeyStyle::ReverbPage },
+    { "inputLink", "IN", "LINK", levelDisplay, KeyStyle::ReverbPage },
+    { "lowTilt", "LOW", "TILT", levelDisplay, KeyStyle::ReverbPage },
+    { "t1", "T1", "", delayDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { "t2", "T2", "", delayDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { "k1", "K1", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { "k2", "K2", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { "delayMix", "DLY", "LEVEL", levelDisplay, KeyStyle::EchoPage },
     // The parameter is continuous; the keys step it by 1, from anywhere to either end.
-    { "reverbTail", "REV", "TAIL", 1, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 1.0f },
-    { "", "", "", 1, KeyStyle::ReverbPage },
-    { "modDepth", "MOD", "DEPTH", 1, KeyStyle::ReverbPage, RangeLegend::shown },
+    { "reverbTail", "REV", "TAIL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 1.0f },
+    { "", "", "", levelDisplay, KeyStyle::ReverbPage },
+    { "modDepth", "MOD", "DEPTH", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
 } };
 
 static_assert ([] {
@@ -93,6 +105,8 @@ float nudgeStep (const juce::String& id, float pageStep);
 
 // Number forms of the panel's displays.
 juce::String withDecimals (float v, int decimals);
+// A page's value on LEVEL or DELAY: two decimals for a page with a fine step.
+juce::String pageValueText (float v, float pageStep);
 juce::String defaultForm (float v);
 juce::String roundedText (float v);
 juce::String paddedTo3 (const juce::String& text);

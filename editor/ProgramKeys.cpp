@@ -27,8 +27,8 @@ void CorvaneReverbAudioProcessorEditor::wireProgramKeys()
     nextKey.onClick = [this] { stepPreset (1); };
     saveKey.onClick = [this] { savePresetFromPanel(); };
     buzzerKey.onClick = [this] { switchBuzzer(); };
-    writeKey.onClick = [this] { armMemoryAction ("write"); };
-    readKey.onClick = [this] { armMemoryAction ("read"); };
+    writeKey.onClick = [this] { armMemoryAction (corvane::DataEntry::MemoryAction::write); };
+    readKey.onClick = [this] { armMemoryAction (corvane::DataEntry::MemoryAction::read); };
 }
 
 void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)

@@ -9,10 +9,9 @@ using Editor = CorvaneReverbAudioProcessorEditor;
 
 struct EditorTestAccess
 {
-    static auto& selectedPage (Editor& e) { return e.selectedPage; }
-    static auto& entryText (Editor& e) { return e.entryText; }
-    static auto& memoryAction (Editor& e) { return e.memoryAction; }
-    static auto& pageStep (Editor& e) { return e.pageStep; }
+    static auto& dataEntry (Editor& e) { return e.dataEntry; }
+    static auto& selectedPage (Editor& e) { return e.dataEntry.selectedPage(); }
+    static auto& entryText (Editor& e) { return e.dataEntry.entryText(); }
     static auto& displays (Editor& e) { return e.displays; }
     static auto& pageKeys (Editor& e) { return e.pageKeys; }
     static auto& lowCutKeys (Editor& e) { return e.lowCutKeys; }

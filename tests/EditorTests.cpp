@@ -78,26 +78,28 @@ TEST (Editor, ChildBoundsInCanvasUnitsScaleWithTheEditor)
 
 TEST (Editor, KeypadStateMachine)
 {
+    using Action = corvane::DataEntry::MemoryAction;
+
     struct Case
     {
         const char* name;
-        const char* memory; // armed action before the keys
+        Action memory; // armed action before the keys
         const char* keys;
         const char* entry;
     };
 
     const Case cases[] {
-        { "six digits", "", "1234567", "123456" },
-        { "one point", "", "1.5.", "1.5" },
-        { "point first", "", ".5", ".5" },
-        { "memory one digit", "write", "12", "1" },
-        { "memory ignores point", "read", ".3", "3" },
+        { "six digits", Action::none, "1234567", "123456" },
+        { "one point", Action::none, "1.5.", "1.5" },
+        { "point first", Action::none, ".5", ".5" },
+        { "memory one digit", Action::write, "12", "1" },
+        { "memory ignores point", Action::read, ".3", "3" },
     };
 
     for (const auto& c : cases)
     {
         EditorRig rig;
-        A::memoryAction (*rig.editor) = c.memory;
+        rig.editor->armMemoryAction (c.memory);
         rig.keys (c.keys);
         EXPECT_EQ (A::entryText (*rig.editor), c.entry) << c.name;
     }
@@ -139,17 +141,18 @@ TEST (Editor, EnterCommitsKeyedValues)
     // ENTER with nothing keyed in changes nothing; a memory action is cleared.
     rig.editor->enterPressed();
     EXPECT_FLOAT_EQ (rig.raw ("decay"), 33.0f);
-    A::memoryAction (*rig.editor) = "read";
+    using Action = corvane::DataEntry::MemoryAction;
+    rig.editor->armMemoryAction (Action::read);
     rig.editor->enterPressed();
-    EXPECT_TRUE (A::memoryAction (*rig.editor).isEmpty());
+    EXPECT_EQ (A::dataEntry (*rig.editor).memoryAction(), Action::none);
     EXPECT_FLOAT_EQ (rig.raw ("decay"), 33.0f);
 
     // A page selection discards digits and keeps an armed memory action.
-    A::memoryAction (*rig.editor) = "write";
+    rig.editor->armMemoryAction (Action::write);
     rig.keys ("4");
     rig.clickPage ("size");
     EXPECT_TRUE (A::entryText (*rig.editor).isEmpty());
-    EXPECT_EQ (A::memoryAction (*rig.editor), "write");
+    EXPECT_EQ (A::dataEntry (*rig.editor).memoryAction(), Action::write);
 }
 
 TEST (Editor, NudgeAndDragMoveByAtLeastTheParameterStep)
