@@ -1,6 +1,7 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
 #include "BinaryData.h"
+#include "PanelLayout.h"
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
 #include "plugin/CircuitDna.h"
@@ -27,7 +28,8 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
                                                     (size_t) BinaryData::brenmoor_wordmark_svgSize);
 
     setResizable (true, true);
-    setResizeLimits (canvasWidth / 2, canvasHeight / 2, canvasWidth * 3 / 2, canvasHeight * 3 / 2);
+    setResizeLimits (layout::canvas.width / 2, layout::canvas.height / 2, layout::canvas.width * 3 / 2,
+                     layout::canvas.height * 3 / 2);
     getConstrainer()->setFixedAspectRatio (2.0);
     setSize (960, 480);
 
@@ -213,16 +215,21 @@ void CorvaneReverbAudioProcessorEditor::buildPageKeys()
 
 void CorvaneReverbAudioProcessorEditor::buildKeypad()
 {
-    const char order[] { '7', '8', '9', '4', '5', '6', '1', '2', '3', '0' };
-
-    for (auto c : order)
+    auto addDigit = [this] (int digit)
     {
-        auto& key = digitKeys[(size_t) (c - '0')];
+        const auto c = (juce::juce_wchar) ('0' + digit);
+        auto& key = digitKeys[(size_t) digit];
         key.setStyle (KeyStyle::Digit);
         key.setLegends (juce::String::charToString (c), {});
         key.onClick = [this, c] { appendEntry (c); };
         canvas.addAndMakeVisible (key);
-    }
+    };
+
+    for (const auto& row : layout::keypadDigits)
+        for (auto digit : row)
+            addDigit (digit);
+
+    addDigit (0);
 
     pointKey.setStyle (KeyStyle::Digit);
     pointKey.setLegends (".", {});
@@ -265,70 +272,65 @@ void CorvaneReverbAudioProcessorEditor::paint (juce::Graphics& g)
 
 void CorvaneReverbAudioProcessorEditor::resized()
 {
-    const float scale = (float) getWidth() / (float) canvasWidth;
-    canvas.setTransform (juce::AffineTransform::scale (scale));
-    canvas.setBounds (0, 0, canvasWidth, canvasHeight);
+    canvas.setTransform (juce::AffineTransform::scale (canvasScale()));
+    canvas.setBounds (layout::canvas.toRect());
     layOutChildren();
 }
 
-juce::Rectangle<int> CorvaneReverbAudioProcessorEditor::overlayBounds() const
+float CorvaneReverbAudioProcessorEditor::canvasScale() const
 {
-    return { canvasWidth / 2 - 340, canvasHeight / 2 - 220, 680, 440 };
+    return (float) getWidth() / (float) layout::canvas.width;
 }
 
 void CorvaneReverbAudioProcessorEditor::layOutChildren()
 {
     for (int i = 0; i < 4; ++i)
     {
-        displays[(size_t) i].setBounds (48 + 160 * i, 112, 136, 40);
-        headroomLamps[(size_t) i].setBounds (504 + 32 * i, 32, 16, 16);
+        displays[(size_t) i].setBounds (layout::display (i).toRect());
+        headroomLamps[(size_t) i].setBounds (layout::headroomLamps.cell (i).toRect());
     }
 
-    buzzerKey.setBounds (1200, 32, 112, 32);
-    inMeter.setBounds (168, 32, 110, 16);
-    outMeter.setBounds (288, 32, 110, 16);
-    presetNameField.setBounds (744, 120, 216, 48);
-    prevKey.setBounds (1056, 120, 72, 48);
-    nextKey.setBounds (1136, 120, 72, 48);
-    saveKey.setBounds (1216, 120, 80, 48);
-    curvesKey.setBounds (752, 608, 168, 32);
-    browseKey.setBounds (968, 120, 80, 48);
+    buzzerKey.setBounds (layout::buzzerKey.toRect());
+    inMeter.setBounds (layout::meters.cell (0).toRect());
+    outMeter.setBounds (layout::meters.cell (1).toRect());
+    presetNameField.setBounds (layout::presetNameField.toRect());
+    prevKey.setBounds (layout::prevKey.toRect());
+    nextKey.setBounds (layout::nextKey.toRect());
+    saveKey.setBounds (layout::saveKey.toRect());
+    curvesKey.setBounds (layout::toggleKeys.cell (0, 1).toRect());
+    browseKey.setBounds (layout::browseKey.toRect());
+
+    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    std::array<PanelKey*, 4> memoryColumn { &writeKey, &readKey, &upKey, &downKey };
 
     for (int k = 0; k < 4; ++k)
     {
-        lowCutKeys[(size_t) k].setBounds (32 + 80 * k, 224, 72, 48);
-        highCutKeys[(size_t) k].setBounds (368 + 80 * k, 224, 72, 48);
-        rtLowKeys[(size_t) k].setBounds (32 + 80 * k, 328, 72, 48);
-        rtHighKeys[(size_t) k].setBounds (368 + 80 * k, 328, 72, 48);
-        reverbKeys[(size_t) k].setBounds (752, 224 + 80 * k, 80, 72);
-        echoKeys[(size_t) k].setBounds (848, 224 + 80 * k, 80, 72);
+        for (int section = 0; section < 4; ++section)
+            (*filterRows[section])[(size_t) k].setBounds (layout::filterKeys (section).cell (k).toRect());
+
+        reverbKeys[(size_t) k].setBounds (layout::programKeys.cell (0, k).toRect());
+        echoKeys[(size_t) k].setBounds (layout::programKeys.cell (1, k).toRect());
+        memoryColumn[(size_t) k]->setBounds (layout::programKeys.cell (2, k).toRect());
     }
 
-    for (int i = 0; i < 24; ++i)
-        pageKeys[(size_t) i].setBounds (40 + 80 * (i % 8), 432 + 72 * (i / 8), 72, 64);
-
-    PanelKey* memoryColumn[] { &writeKey, &readKey, &upKey, &downKey };
-
-    for (int k = 0; k < 4; ++k)
-        memoryColumn[k]->setBounds (944, 224 + 80 * k, 80, 72);
-
-    const int keypadRows[3][3] { { 7, 8, 9 }, { 4, 5, 6 }, { 1, 2, 3 } };
+    for (int i = 0; i < (int) pageKeys.size(); ++i)
+        pageKeys[(size_t) i].setBounds (layout::pageKeys.cell (i % layout::pageKeysPerRow, i / layout::pageKeysPerRow).toRect());
 
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            digitKeys[(size_t) keypadRows[row][column]].setBounds (1048 + 80 * column, 224 + 64 * row, 80, 56);
+            digitKeys[(size_t) layout::keypadDigits[row][column]].setBounds (layout::keypad.cell (column, row).toRect());
 
-    digitKeys[0].setBounds (1048, 416, 160, 56);
-    pointKey.setBounds (1208, 416, 80, 56);
-    enterKey.setBounds (1048, 480, 240, 56);
-    dnaLabel.setBounds (632, 32, 552, 16);
-    vintageKey.setBounds (752, 568, 168, 32);
-    delaySyncKey.setBounds (936, 568, 168, 32);
-    pingPongKey.setBounds (1120, 568, 168, 32);
+    digitKeys[0].setBounds (layout::zeroKey.toRect());
+    pointKey.setBounds (layout::pointKey.toRect());
+    enterKey.setBounds (layout::enterKey.toRect());
+    dnaLabel.setBounds (layout::dnaLabel.toRect());
+    vintageKey.setBounds (layout::toggleKeys.cell (0).toRect());
+    delaySyncKey.setBounds (layout::toggleKeys.cell (1).toRect());
+    pingPongKey.setBounds (layout::toggleKeys.cell (2).toRect());
 
     for (auto* overlay : { presetBrowser.get(), curvePanel.get() })
         if (overlay != nullptr)
-            overlay->setBounds (overlayBounds());
+            overlay->setBounds (layout::overlay.toRect());
 }
 
 //==============================================================================
@@ -366,7 +368,7 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
     if (overlay == nullptr)
         return;
 
-    overlay->setBounds (overlayBounds());
+    overlay->setBounds (layout::overlay.toRect());
     canvas.addAndMakeVisible (*overlay);
     overlay->toFront (false);
     key.setLit (true);

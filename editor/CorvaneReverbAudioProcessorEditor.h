@@ -14,7 +14,7 @@
 
 class CorvaneReverbAudioProcessor;
 
-// The front panel: a fixed 1344 x 672 canvas scaled uniformly to the window.
+// The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window.
 // It never listens to parameters; a 20 Hz timer polls them.
 class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
                                           private juce::Timer
@@ -22,9 +22,6 @@ class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     explicit CorvaneReverbAudioProcessorEditor (CorvaneReverbAudioProcessor& owner);
     ~CorvaneReverbAudioProcessorEditor() override;
-
-    static constexpr int canvasWidth = 1344;
-    static constexpr int canvasHeight = 672;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -131,7 +128,8 @@ private:
     void buildToggleKeys();
     void wireProgramKeys();
     void layOutChildren();
-    juce::Rectangle<int> overlayBounds() const;
+    // Editor pixels per canvas unit.
+    float canvasScale() const;
 
     std::unique_ptr<juce::Component> createPresetBrowser();
     std::unique_ptr<juce::Component> createCurvePanel();

@@ -1,5 +1,7 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
+#include "PanelLayout.h"
+
 #include "plugin/CorvaneReverbAudioProcessor.h"
 
 // The DATA ENTRY keys, the page keys and the typed entry field go through
@@ -62,12 +64,12 @@ void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outc
 
 void CorvaneReverbAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    const float scale = (float) getWidth() / (float) canvasWidth;
+    const float scale = canvasScale();
     const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
 
     for (int i = 0; i < (int) displays.size(); ++i)
     {
-        if (displays[(size_t) i].getBounds().contains (point))
+        if (corvane_panel::layout::display (i).toRect().contains (point))
         {
             const auto target = dataEntry.typedEntryFor ((corvane::Display) i);
             beginValueEntry (target.parameterId, target.step);
@@ -81,7 +83,7 @@ void CorvaneReverbAudioProcessorEditor::beginValueEntry (const juce::String& id,
     const auto text = dataEntry.beginTypedEntry ({ id, step }, rawValue (id));
     refreshPanel();
 
-    valueEntryField.setBounds (displays[(size_t) dataEntry.displaySlot()].getBounds());
+    valueEntryField.setBounds (corvane_panel::layout::display (dataEntry.displaySlot()).toRect());
     valueEntryField.setText (text, juce::dontSendNotification);
     valueEntryField.setVisible (true);
     valueEntryField.toFront (false);

@@ -1,18 +1,20 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
+#include "PanelLayout.h"
+
 using namespace corvane_panel;
 
 void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 {
     g.setGradientFill (juce::ColourGradient (palette::panelBase.brighter (0.05f), 0.0f, 0.0f,
-                                             palette::panelBase.darker (0.06f), 0.0f, (float) canvasHeight, false));
-    g.fillRect (0, 0, canvasWidth, canvasHeight);
+                                             palette::panelBase.darker (0.06f), 0.0f, (float) layout::canvas.height, false));
+    g.fillRect (layout::canvas.toRect());
 
-    drawPlate (g, { 24, 24, 1296, 48 });
+    drawPlate (g, layout::headerPlate.toFloat());
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, { 40, 31, 55, 20 }, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop
-                                                       | juce::RectanglePlacement::onlyReduceInSize,
+        wordmark->drawWithin (g, layout::wordmark.toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop
+                                                                 | juce::RectanglePlacement::onlyReduceInSize,
                               1.0f);
 
     juce::String product;
@@ -27,53 +29,49 @@ void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 
     g.setFont (corvane::monoFont (9.5f, 400));
     g.setColour (palette::legendGrey);
-    g.drawText (product, juce::Rectangle<float> (40, 54, 220, 11), juce::Justification::topLeft, false);
+    g.drawText (product, layout::productLegend.toFloat(), juce::Justification::topLeft, false);
 
-    drawEngravedText (g, "HEADROOM", { 366, 32, 130, 16 }, juce::Justification::centredRight, 9.0f);
+    drawEngravedText (g, "HEADROOM", layout::headroomLegend.toFloat(), juce::Justification::centredRight, 9.0f);
 
     const char* displayLegends[] { "SEC", "LEVEL", "DELAY", "DRY / WET" };
 
     for (int i = 0; i < 4; ++i)
     {
-        const float x = 40.0f + 160.0f * (float) i;
-        drawPlate (g, { x, 88, 152, 88 });
-        drawEngravedText (g, displayLegends[i], { x, 92, 152, 16 }, juce::Justification::centred, 9.5f);
+        drawPlate (g, layout::displayPlates.cell (i).toFloat());
+        drawEngravedText (g, displayLegends[i], layout::displayLegend (i).toFloat(), juce::Justification::centred, 9.5f);
+        const auto window = layout::displayWindow (i).toFloat();
         g.setColour (palette::windowFill);
-        g.fillRoundedRectangle (x + 4, 108, 144, 48, 3);
+        g.fillRoundedRectangle (window, 3);
         g.setColour (atAlpha (juce::Colours::black, 0.55f));
-        g.drawRoundedRectangle (x + 4.5f, 108.5f, 143, 47, 3, 1);
+        g.drawRoundedRectangle (window.reduced (0.5f), 3, 1);
     }
 
-    const std::pair<juce::Point<float>, const char*> filterSections[] {
-        { { 24, 192 }, "LOW CUT   Hz" },
-        { { 360, 192 }, "HIGH CUT   Hz" },
-        { { 24, 296 }, "RT LOW FREQ RANGE" },
-        { { 360, 296 }, "RT HIGH FREQ RANGE" },
-    };
+    const char* filterLegends[] { "LOW CUT   Hz", "HIGH CUT   Hz", "RT LOW FREQ RANGE", "RT HIGH FREQ RANGE" };
 
-    for (const auto& [origin, legend] : filterSections)
+    for (int section = 0; section < 4; ++section)
     {
-        drawPlate (g, { origin.x, origin.y, 328, 88 });
-        drawEngravedText (g, legend, { origin.x + 16, origin.y + 6, 296, 16 }, juce::Justification::centredLeft, 9.5f);
+        drawPlate (g, layout::filterPlate (section).toFloat());
+        drawEngravedText (g, filterLegends[section], layout::filterLegend (section).toFloat(), juce::Justification::centredLeft, 9.5f);
     }
 
-    drawPlate (g, { 24, 400, 664, 248 });
-    drawEngravedText (g, "PARAMETER", { 40, 408, 200, 16 }, juce::Justification::centredLeft, 9.5f);
-    drawEngravedText (g, "SELECT  /  KEY IN VALUE  /  ENTER", { 392, 408, 280, 16 }, juce::Justification::centredRight, 9.0f);
+    drawPlate (g, layout::parameterPlate.toFloat());
+    drawEngravedText (g, "PARAMETER", layout::parameterLegend.toFloat(), juce::Justification::centredLeft, 9.5f);
+    drawEngravedText (g, "SELECT  /  KEY IN VALUE  /  ENTER", layout::parameterHint.toFloat(), juce::Justification::centredRight, 9.0f);
 
-    drawPlate (g, { 720, 88, 600, 88 });
-    drawEngravedText (g, "PRESET LIBRARY", { 744, 96, 288, 16 }, juce::Justification::centredLeft, 11.0f);
-    drawEngravedText (g, statusText, { 1040, 96, 168, 16 }, juce::Justification::centredRight, 11.0f);
+    drawPlate (g, layout::presetPlate.toFloat());
+    drawEngravedText (g, "PRESET LIBRARY", layout::presetLegend.toFloat(), juce::Justification::centredLeft, 11.0f);
+    drawEngravedText (g, statusText, layout::presetStatus.toFloat(), juce::Justification::centredRight, 11.0f);
 
-    drawPlate (g, { 744, 192, 288, 352 });
-    drawEngravedText (g, "PROGRAM", { 744, 200, 96, 16 }, juce::Justification::centred, 9.0f);
-    drawEngravedText (g, "ECHO / DLY", { 840, 200, 96, 16 }, juce::Justification::centred, 9.0f);
-    drawEngravedText (g, "MEMORY", { 936, 200, 96, 16 }, juce::Justification::centred, 9.0f);
+    drawPlate (g, layout::programPlate.toFloat());
+    const char* programLegends[] { "PROGRAM", "ECHO / DLY", "MEMORY" };
 
-    drawPlate (g, { 1040, 192, 256, 352 });
-    drawEngravedText (g, "DATA ENTRY", { 1040, 200, 256, 16 }, juce::Justification::centred, 9.0f);
+    for (int column = 0; column < 3; ++column)
+        drawEngravedText (g, programLegends[column], layout::programLegends.cell (column).toFloat(), juce::Justification::centred, 9.0f);
 
-    drawPlate (g, { 720, 560, 600, 88 });
+    drawPlate (g, layout::dataEntryPlate.toFloat());
+    drawEngravedText (g, "DATA ENTRY", layout::dataEntryLegend.toFloat(), juce::Justification::centred, 9.0f);
+
+    drawPlate (g, layout::togglePlate.toFloat());
 }
 
 void CorvaneReverbAudioProcessorEditor::drawPlate (juce::Graphics& g, juce::Rectangle<float> r)
