@@ -139,7 +139,7 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
     curvesKey.onClick = [this] { toggleCurvePanel(); };
     browseKey.onClick = [this] { togglePresetBrowser(); };
 
-    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    const auto filterRows = filterKeyRows();
 
     for (size_t row = 0; row < 4; ++row)
     {
@@ -300,13 +300,13 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
     curvesKey.setBounds (layout::toggleKeys.cell (0, 1).toRect());
     browseKey.setBounds (layout::browseKey.toRect());
 
-    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    const auto filterRows = filterKeyRows();
     std::array<PanelKey*, 4> memoryColumn { &writeKey, &readKey, &upKey, &downKey };
 
     for (int k = 0; k < 4; ++k)
     {
         for (int section = 0; section < 4; ++section)
-            (*filterRows[section])[(size_t) k].setBounds (layout::filterKeys (section).cell (k).toRect());
+            (*filterRows[(size_t) section])[(size_t) k].setBounds (layout::filterKeys (section).cell (k).toRect());
 
         reverbKeys[(size_t) k].setBounds (layout::programKeys.cell (0, k).toRect());
         echoKeys[(size_t) k].setBounds (layout::programKeys.cell (1, k).toRect());

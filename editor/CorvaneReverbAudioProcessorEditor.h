@@ -142,6 +142,8 @@ private:
     void followCurrentPreset();
     void showPresetStatus();
 
+    // The filter keys in the order of corvane::kFilterKeyGroups.
+    std::array<std::array<PanelKey, 4>*, 4> filterKeyRows() { return { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys }; }
     float rawValue (const juce::String& id) const;
     void carryOut (const corvane::DataEntry::Outcome& outcome);
     void dragPage (int row, float steps);

@@ -25,7 +25,7 @@ void CorvaneReverbAudioProcessorEditor::updateSwitchKey (PanelKey& key, const ju
 
 void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 {
-    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    const auto filterRows = filterKeyRows();
     for (size_t row = 0; row < 4; ++row)
     {
         const auto& group = corvane::kFilterKeyGroups[row];

@@ -9,7 +9,7 @@
 
 void CorvaneReverbAudioProcessorEditor::wireProgramKeys()
 {
-    std::array<PanelKey, 4>* filterRows[] { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys };
+    const auto filterRows = filterKeyRows();
     for (size_t group = 0; group < corvane::kFilterKeyGroups.size(); ++group)
     {
         const auto& keys = corvane::kFilterKeyGroups[group];
