@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataEntry.h"
+#include "engine/EngineParams.h"
 #include "Lamp.h"
 #include "PanelKey.h"
 #include "SegDisplay.h"
@@ -45,7 +46,8 @@ public:
 
     // Program, filter and preset keys
     void applyReverbProgram (int program);
-    void selectEffectMode (int mode);
+    // An echo or delay mode; the reverb alone is a reverb program's business.
+    void selectEffectMode (EffectMode mode);
     void applyEchoProgram (int program);
     void stepPreset (int delta);
     void savePresetFromPanel();

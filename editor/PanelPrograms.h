@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineParams.h"
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -40,8 +42,8 @@ inline constexpr std::array<FilterKeyGroup, 4> kFilterKeyGroups { {
 } };
 
 //==============================================================================
-// REVERB A to D: the character voicing, then what every reverb program
-// resets, then the program's own column.
+// REVERB A to D: the character voicing (Chamber to Luxe, in key order), then
+// what every reverb program resets, then the program's own column.
 inline constexpr std::array<ParameterValue, 8> kReverbProgramCommon { {
     { "reverbTail", 1.0f }, { "mix", 38.0f }, { "k1", 0.0f }, { "k2", 0.0f },
     { "t1", 0.0f }, { "t2", 0.0f }, { "lowTilt", -1.0f }, { "detune", 0.0f },
@@ -72,8 +74,8 @@ inline constexpr std::array<ReverbProgramRow, 15> kReverbProgramColumns { {
 } };
 
 //==============================================================================
-// The echo and delay modes 1 to 4 ("Echo-1" to "Delay-2"): what selecting a
-// mode writes after the mode itself.
+// The echo and delay modes, Echo-1 to Delay-2: what selecting a mode writes
+// after the mode itself, one row per mode in that order.
 inline constexpr std::array<const char*, 6> kEffectModeIds { "reverbTail", "mix", "t1", "t2", "k1", "k2" };
 inline constexpr std::array<std::array<float, 6>, 4> kEffectModeValues { {
     { 0.0f, 48.0f, 180.0f, 0.0f, 0.32f, 0.0f },
@@ -85,15 +87,15 @@ inline constexpr std::array<std::array<float, 6>, 4> kEffectModeValues { {
 // ECHO 1, ECHO 2, DELAY 1, DELAY 2: the mode, then the key's own values.
 struct EchoProgram
 {
-    int effectMode;
+    EffectMode effectMode;
     std::array<float, 9> values; // in kEchoProgramIds order
 };
 
 inline constexpr std::array<const char*, 9> kEchoProgramIds { "mix", "t1", "t2", "k1", "k2", "lowCut", "highCut", "earlyLevel", "subLevel" };
 inline constexpr std::array<EchoProgram, 4> kEchoPrograms { {
-    { 1, { 32.0f, 120.0f, 0.0f, 0.3f, 0.0f, 100.0f, 5000.0f, 0.0f, 0.0f } },
-    { 2, { 30.0f, 60.0f, 90.0f, 0.45f, 0.3f, 100.0f, 10000.0f, 0.0f, 0.0f } },
-    { 3, { 30.0f, 480.0f, 0.0f, 0.4f, 0.0f, 100.0f, 10000.0f, 0.0f, 0.0f } },
-    { 4, { 30.0f, 666.0f, 333.0f, 0.48f, 0.3f, 50.0f, 10000.0f, 0.0f, 0.0f } },
+    { EffectMode::echo1, { 32.0f, 120.0f, 0.0f, 0.3f, 0.0f, 100.0f, 5000.0f, 0.0f, 0.0f } },
+    { EffectMode::echo2, { 30.0f, 60.0f, 90.0f, 0.45f, 0.3f, 100.0f, 10000.0f, 0.0f, 0.0f } },
+    { EffectMode::delay1, { 30.0f, 480.0f, 0.0f, 0.4f, 0.0f, 100.0f, 10000.0f, 0.0f, 0.0f } },
+    { EffectMode::delay2, { 30.0f, 666.0f, 333.0f, 0.48f, 0.3f, 50.0f, 10000.0f, 0.0f, 0.0f } },
 } };
 } // namespace corvane

@@ -41,13 +41,14 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
         pageKeys[i].setLit (dataEntry.selectedPage() == id);
     }
 
-    const int preset = juce::roundToInt (rawValue ("preset"));
-    const int mode = juce::roundToInt (rawValue ("effectMode"));
+    const auto voicing = (Voicing) juce::roundToInt (rawValue ("preset"));
+    const auto mode = (EffectMode) juce::roundToInt (rawValue ("effectMode"));
 
+    // REVERB A to D stand for the voicings in order, ECHO 1 to DELAY 2 for the echo modes.
     for (size_t k = 0; k < 4; ++k)
     {
-        reverbKeys[k].setLit (mode == 0 && preset == (int) k);
-        echoKeys[k].setLit (mode == (int) k + 1);
+        reverbKeys[k].setLit (mode == EffectMode::reverb && voicing == (Voicing) k);
+        echoKeys[k].setLit (mode == corvane::kEchoPrograms[k].effectMode);
     }
 
     buzzerKey.setLit (buzzerKey.getToggleState());
@@ -55,12 +56,13 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 
 bool CorvaneReverbAudioProcessorEditor::isPageDimmed (const juce::String& id) const
 {
-    switch (juce::roundToInt (rawValue ("effectMode")))
+    switch ((EffectMode) juce::roundToInt (rawValue ("effectMode")))
     {
-        case 0: return id == "k1" || id == "k2";
-        case 1: return id == "k2" || id == "t2";
-        case 3: return id == "k1" || id == "k2" || id == "t2";
-        case 4: return id == "k1" || id == "k2";
-        default: return false;
+        case EffectMode::reverb: return id == "k1" || id == "k2";
+        case EffectMode::echo1: return id == "k2" || id == "t2";
+        case EffectMode::echo2: return false;
+        case EffectMode::delay1: return id == "k1" || id == "k2" || id == "t2";
+        case EffectMode::delay2: return id == "k1" || id == "k2";
     }
+    return false;
 }

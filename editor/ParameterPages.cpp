@@ -17,10 +17,10 @@ juce::String rangeLegend (const ParameterPage& page)
 {
     if (page.range == RangeLegend::hidden)
         return {};
-    if (page.ownRange != nullptr)
-        return page.ownRange;
 
     const auto& spec = parameterSpec (page.paramId);
+    if (page.range == RangeLegend::shownInSeconds)
+        return withDecimals (decayToSeconds (spec.minimum), 1) + "-" + withDecimals (decayToSeconds (spec.maximum), 1);
     return defaultForm (spec.minimum) + "-" + defaultForm (spec.maximum);
 }
 

@@ -24,11 +24,13 @@ enum Display : int
 // the decay in seconds.
 inline constexpr std::array<const char*, 4> displayParameters { "decay", "outputGain", "predelay", "dryWet" };
 
-// Whether a page key shows the value's range in small print at its foot.
+// Whether a page key shows the value's range in small print at its foot, and
+// in which units.
 enum class RangeLegend
 {
     hidden,
-    shown
+    shown,
+    shownInSeconds // the decay parameter's range as the reverb time SEC shows
 };
 
 // One parameter page of the PARAMETER section; row i belongs to page key i.
@@ -42,8 +44,7 @@ struct ParameterPage
     Display displaySlot;
     KeyStyle style;
     RangeLegend range = RangeLegend::hidden;
-    const char* ownRange = nullptr; // the range in the units the display shows, where they differ
-    float ownStep = 0.0f;           // where the keys step otherwise than the parameter
+    float ownStep = 0.0f; // where the keys step otherwise than the parameter
 
     // The step UP, DOWN and a drag ask for (see nudgeStep); below 0.1 the
     // page's value shows two decimals.
@@ -57,7 +58,7 @@ struct ParameterPage
 };
 
 inline constexpr std::array<ParameterPage, 24> parameterPages { {
-    { "decay", "REVERB", "TIME", secDisplay, KeyStyle::ReverbPage, RangeLegend::shown, "0.4-9.9" }, // seconds, not the parameter's 0-100
+    { "decay", "REVERB", "TIME", secDisplay, KeyStyle::ReverbPage, RangeLegend::shownInSeconds },
     { "predelay", "PRE", "DLY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
     { "size", "SIZE", "", levelDisplay, KeyStyle::ReverbPage },
     { "character", "CHAR", "", levelDisplay, KeyStyle::ReverbPage },
@@ -70,7 +71,7 @@ inline constexpr std::array<ParameterPage, 24> parameterPages { {
     { "outputGain", "OUT", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
     { "width", "WIDTH", "", levelDisplay, KeyStyle::ReverbPage },
     // Finer than the parameter's 0.1 so that LEVEL shows two decimals; the keys still move by 0.1.
-    { "detune", "DETUNE", "", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 0.01f },
+    { "detune", "DETUNE", "", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, 0.01f },
     { "lfoRate", "LFO", "RATE", levelDisplay, KeyStyle::ReverbPage },
     { "inputLink", "IN", "LINK", levelDisplay, KeyStyle::ReverbPage },
     { "lowTilt", "LOW", "TILT", levelDisplay, KeyStyle::ReverbPage },
@@ -80,7 +81,7 @@ inline constexpr std::array<ParameterPage, 24> parameterPages { {
     { "k2", "K2", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
     { "delayMix", "DLY", "LEVEL", levelDisplay, KeyStyle::EchoPage },
     // The parameter is continuous; the keys step it by 1, from anywhere to either end.
-    { "reverbTail", "REV", "TAIL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, nullptr, 1.0f },
+    { "reverbTail", "REV", "TAIL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, 1.0f },
     { "", "", "", levelDisplay, KeyStyle::ReverbPage },
     { "modDepth", "MOD", "DEPTH", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
 } };
@@ -95,8 +96,8 @@ static_assert ([] {
 // The first page of a parameter, or null.
 const ParameterPage* findPage (const juce::String& id);
 
-// The small print at the foot of a page key: empty, the page's own range, or
-// the parameter's "min-max".
+// The small print at the foot of a page key: empty, or the parameter's
+// "min-max", in seconds for the decay.
 juce::String rangeLegend (const ParameterPage& page);
 
 // What one UP/DOWN press or one drag step moves a parameter by: the page step,

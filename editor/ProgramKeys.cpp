@@ -34,8 +34,9 @@ void CorvaneReverbAudioProcessorEditor::wireProgramKeys()
 void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
 {
     const auto column = (size_t) juce::jlimit (0, 3, program);
-    setParameterValue ("preset", (float) column);
-    setParameterValue ("effectMode", 0.0f);
+    const auto voicing = (Voicing) column;
+    setParameterValue ("preset", (float) voicing);
+    setParameterValue ("effectMode", (float) EffectMode::reverb);
     refreshPanel();
 
     for (const auto& [id, value] : corvane::kReverbProgramCommon)
@@ -48,10 +49,12 @@ void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
     refreshIndicators();
 }
 
-void CorvaneReverbAudioProcessorEditor::selectEffectMode (int mode)
+void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)
 {
-    const auto row = (size_t) juce::jlimit (1, 4, mode) - 1;
-    setParameterValue ("effectMode", (float) row + 1.0f);
+    const auto first = (int) EffectMode::echo1, last = (int) EffectMode::delay2;
+    const auto index = juce::jlimit (first, last, (int) mode);
+    setParameterValue ("effectMode", (float) index);
+    const auto row = (size_t) (index - first);
     for (size_t i = 0; i < corvane::kEffectModeIds.size(); ++i)
         setParameterValue (corvane::kEffectModeIds[i], corvane::kEffectModeValues[row][i]);
 }

@@ -265,7 +265,7 @@ TEST (Editor, PageRangeLegendsAndSteps)
         EXPECT_EQ (legend, cases[i].legend) << i;
         EXPECT_EQ (page.step(), cases[i].step) << i;
 
-        if (page.range == corvane::RangeLegend::shown && page.ownRange == nullptr)
+        if (page.range == corvane::RangeLegend::shown)
         {
             const auto& spec = corvane::parameterSpec (page.paramId);
             EXPECT_FLOAT_EQ (legend.upToFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.minimum) << i;
