@@ -60,10 +60,11 @@ namespace curves
 
     float sendLevelDb (float hz, float lowCut, float highCutCorner, float tilt)
     {
-        const float r = hz / lowCut;
-        const float lowPass = hz / highCutCorner, shelf = hz / 250.0f;
-        return 20.0f * std::log10 (r / std::sqrt (r * r + 1.0f)) - 10.0f * std::log10 (lowPass * lowPass + 1.0f)
-             + tilt / (shelf * shelf + 1.0f);
+        // Each as a multiple of its corner: the low cut, the high cut and the 250 Hz tilt shelf.
+        const float overLowCut = hz / lowCut;
+        const float overHighCut = hz / highCutCorner, overShelf = hz / 250.0f;
+        return 20.0f * std::log10 (overLowCut / std::sqrt (overLowCut * overLowCut + 1.0f)) - 10.0f * std::log10 (overHighCut * overHighCut + 1.0f)
+             + tilt / (overShelf * overShelf + 1.0f);
     }
 
     float effectiveHighCut (float highCut, float characterPreset)
@@ -166,7 +167,7 @@ void DecayCurveView::paint (juce::Graphics& g)
     const float rtLow = parameter ("rtLow"), rtHigh = parameter ("rtHigh");
     const auto times = curves::decayTimes (parameter ("decay"), rtLow, rtHigh);
     const auto heightOf = [&] (float seconds) { return plot.getY() + plot.getHeight() - seconds / times.scale * plot.getHeight(); };
-    const auto bandFactor = [] (float hz, float low, float high) { return hz < 200.0f ? low : hz > 2500.0f ? high : 1.0f; };
+    const auto bandFactor = [] (float hz, float low, float high) { return hz < curves::kLowBandBelowHz ? low : hz > curves::kHighBandAboveHz ? high : 1.0f; };
 
     g.setColour (atAlpha (palette::legendGrey, 0.3f));
     g.strokePath (sweepPath (plot, 60, [&] (float hz) { return heightOf (bandFactor (hz, 1.63f, 0.62f) * times.mid); }),
