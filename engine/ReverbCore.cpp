@@ -80,8 +80,8 @@ float ReverbCore::longestTankDelay() const noexcept
 
 ReverbCore::Inspection ReverbCore::inspect() const noexcept
 {
-    return { tankA,
-             tankB,
+    return { tankA.inspect(),
+             tankB.inspect(),
              preDelayLine.size(),
              shifterL.buffer.length,
              inputDiffuserA.stage1.buffer.size(),
@@ -161,7 +161,7 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
         settings.inputGain = inputGain;
         for (int i = 0; i < Tank::kLines; ++i)
         {
-            const float nominal = (float) tank.baseLength[(size_t) i] * scale;
+            const float nominal = (float) tank.baseLength (i) * scale;
             settings.nominalDelay[(size_t) i] = nominal;
             // The gain cache only moves while the tanks run.
             if (tailOn)

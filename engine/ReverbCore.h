@@ -59,12 +59,11 @@ public:
     // The longest delay the tanks ask for with this block's settings.
     float longestTankDelay() const noexcept;
 
-    // What tests look at: the tanks read-only, the other lines' lengths, and
-    // what a reset must clear or keep.
+    // What tests look at: the tanks, the other lines' lengths, and what a
+    // reset must clear or keep.
     struct Inspection
     {
-        const Tank& tankA;
-        const Tank& tankB;
+        Tank::Inspection tankA, tankB;
         size_t preDelayLength;
         int shifterLength;
         size_t firstInputDiffuserLength;
@@ -366,8 +365,8 @@ inline void ReverbCore::processTanks (int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        s.returnA[j] = processTank (tankA, s.tankInA[j], s.modRate[j], tankSettingsA);
-        s.returnB[j] = processTank (tankB, s.tankInB[j], kSecondTankRateRatio * s.modRate[j], tankSettingsB);
+        s.returnA[j] = tankA.process (s.tankInA[j], s.modRate[j], tankSettingsA);
+        s.returnB[j] = tankB.process (s.tankInB[j], kSecondTankRateRatio * s.modRate[j], tankSettingsB);
     }
 }
 

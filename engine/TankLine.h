@@ -6,6 +6,17 @@
 #include <array>
 #include <cstring>
 
+// What a tank needs for one block; constant while the block runs.
+struct TankSettings
+{
+    float modulationDepth = 0.0f; // samples
+    float inputGain = 0.0f;
+    float radiansPerHz = 0.0f;
+    float lowShelfCoefficient = 0.0f;
+    float highShelfCoefficient = 0.0f;
+    std::array<float, 8> nominalDelay {}; // per line: its base length stretched by the size, in samples
+};
+
 // A tank of eight modulated feedback lines, laid out line-parallel so the
 // compiler can run the eight lines side by side. Every line writes once per
 // sample from the same start, so the lines share one write index. Filter
@@ -15,37 +26,16 @@
 // Each line keeps sample j at offset j + 1 of its stretch of memory, with the
 // last sample mirrored before it and the first two after it, so the four
 // neighbours of any read lie side by side without wrapping.
-struct Tank
+class Tank
 {
+public:
     static constexpr int kLines = 8;
     using LineValues = std::array<float, kLines>;
 
-    static constexpr int kGuard = 3;
-    // The shortest delay a modulated read may reach, in samples.
-    static constexpr float kShortestDelay = 8.0f;
-    // The feedback's soft knee bends only what passes its threshold.
-    static constexpr float kKneeThreshold = 0.92f, kKneeWidth = 0.18f, kKneeSlope = 5.0f;
-    // The feedback gain never reaches 1, and decay times below the shortest count as it.
-    static constexpr float kLargestFeedbackGain = 0.9995f;
-    static constexpr float kShortestDecaySeconds = 0.15f;
     // A line must be this much longer than its longest delay: a read takes one
     // sample before its position and two after, and none of them may be the
     // slot this sample writes.
     static constexpr int kReadMargin = 3;
-    std::vector<float> memory; // kLines lines of lineLength + kGuard floats, one after another
-    int32_t lineLength = 0;
-    int32_t writeIndex = 0;
-    std::array<int32_t, kLines> baseLength {};
-
-    // Each shelf's high pass: its last input and output, per line.
-    LineValues lowShelfLastIn {}, lowShelfLastOut {};
-    LineValues highShelfLastIn {}, highShelfLastOut {};
-    LineValues lfoPhase {}, lfoRateScale {};
-
-    // Gain cache, recomputed only when its inputs move.
-    LineValues feedbackGain {}, lowFactor {}, highFactor {};
-    LineValues cachedDecay {}, cachedRtLow {}, cachedRtHigh {};
-    std::array<int32_t, kLines> cachedLength {};
 
     void build (const int32_t (&lengths)[kLines], float phaseStart, float phaseStep, float rateStart, float rateStep, int32_t length)
     {
@@ -54,7 +44,7 @@ struct Tank
         writeIndex = 0;
         for (int i = 0; i < kLines; ++i)
         {
-            baseLength[(size_t) i] = lengths[i];
+            baseLengths[(size_t) i] = lengths[i];
             lfoPhase[(size_t) i] = phaseStart + phaseStep * (float) i;
             lfoRateScale[(size_t) i] = rateStart + rateStep * (float) i;
         }
@@ -73,6 +63,9 @@ struct Tank
         std::fill (memory.begin(), memory.end(), 0.0f);
         writeIndex = 0;
     }
+
+    // A line's length before the size stretches it, in samples.
+    int32_t baseLength (int line) const noexcept { return baseLengths[(size_t) line]; }
 
     // Gain per pass for a 60 dB decay in decayTime, and the band factors that
     // stretch or shorten it; three powers, so only when an input moved.
@@ -93,17 +86,50 @@ struct Tank
         cachedRtLow[n] = rtLow;
         cachedRtHigh[n] = rtHigh;
     }
-};
 
-// What a tank needs for one block; constant while the block runs.
-struct TankSettings
-{
-    float modulationDepth = 0.0f; // samples
-    float inputGain = 0.0f;
-    float radiansPerHz = 0.0f;
-    float lowShelfCoefficient = 0.0f;
-    float highShelfCoefficient = 0.0f;
-    Tank::LineValues nominalDelay {}; // per line: its base length stretched by the size, in samples
+    // One sample through the eight lines; rate is the modulation rate in Hz.
+    inline float process (float input, float rate, const TankSettings& s) noexcept;
+
+    // What tests look at: the line length, whether the delay memory is cleared,
+    // and the phases, filter memories and gains a reset keeps.
+    struct Inspection
+    {
+        int32_t lineLength, writeIndex;
+        bool silent;
+        LineValues lfoPhase, lowShelfLastOut, feedbackGain, lowFactor, highFactor, cachedDecay;
+        std::array<int32_t, kLines> cachedLength;
+    };
+
+    Inspection inspect() const noexcept
+    {
+        const bool silent = std::all_of (memory.begin(), memory.end(), [] (float x) { return x == 0.0f; });
+        return { lineLength, writeIndex, silent, lfoPhase, lowShelfLastOut, feedbackGain, lowFactor, highFactor, cachedDecay, cachedLength };
+    }
+
+private:
+    static constexpr int kGuard = 3;
+    // The shortest delay a modulated read may reach, in samples.
+    static constexpr float kShortestDelay = 8.0f;
+    // The feedback's soft knee bends only what passes its threshold.
+    static constexpr float kKneeThreshold = 0.92f, kKneeWidth = 0.18f, kKneeSlope = 5.0f;
+    // The feedback gain never reaches 1, and decay times below the shortest count as it.
+    static constexpr float kLargestFeedbackGain = 0.9995f;
+    static constexpr float kShortestDecaySeconds = 0.15f;
+
+    std::vector<float> memory; // kLines lines of lineLength + kGuard floats, one after another
+    int32_t lineLength = 0;
+    int32_t writeIndex = 0;
+    std::array<int32_t, kLines> baseLengths {};
+
+    // Each shelf's high pass: its last input and output, per line.
+    LineValues lowShelfLastIn {}, lowShelfLastOut {};
+    LineValues highShelfLastIn {}, highShelfLastOut {};
+    LineValues lfoPhase {}, lfoRateScale {};
+
+    // Gain cache, recomputed only when its inputs move.
+    LineValues feedbackGain {}, lowFactor {}, highFactor {};
+    LineValues cachedDecay {}, cachedRtLow {}, cachedRtHigh {};
+    std::array<int32_t, kLines> cachedLength {};
 };
 
 // Eight Lagrange reads at once: each line's four neighbours are loaded side by
@@ -144,16 +170,15 @@ inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)
 }
 #endif
 
-// One sample through the eight lines; rate is the modulation rate in Hz.
 // Each loop runs the eight lines side by side and has no branches or calls, so
 // the compiler vectorises it; only the reads and writes touch lines one by one.
-inline float processTank (Tank& tank, float input, float rate, const TankSettings& s) noexcept
+inline float Tank::process (float input, float rate, const TankSettings& s) noexcept
 {
     using namespace corvane::dsp;
-    constexpr int L = Tank::kLines;
-    const int size = tank.lineLength;
+    constexpr int L = kLines;
+    const int size = lineLength;
     const float length = (float) size;
-    const float writePosition = (float) tank.writeIndex;
+    const float writePosition = (float) writeIndex;
     const float depth = s.modulationDepth;
 
     // Modulated read positions; the delay stays below the line length, so one wrap suffices.
@@ -161,10 +186,10 @@ inline float processTank (Tank& tank, float input, float rate, const TankSetting
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
-        float phase = tank.lfoPhase[(size_t) i] + rate * tank.lfoRateScale[(size_t) i] * s.radiansPerHz;
+        float phase = lfoPhase[(size_t) i] + rate * lfoRateScale[(size_t) i] * s.radiansPerHz;
         phase = phase > kTwoPi ? phase - kTwoPi : phase;
-        tank.lfoPhase[(size_t) i] = phase;
-        const float delay = std::max (Tank::kShortestDelay, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
+        lfoPhase[(size_t) i] = phase;
+        const float delay = std::max (kShortestDelay, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
         const float p = writePosition - delay;
         position[i] = p < 0.0f ? p + length : p;
     }
@@ -184,11 +209,11 @@ inline float processTank (Tank& tank, float input, float rate, const TankSetting
         weight[3][i] = lw.afterNext;
     }
 
-    const int stride = size + Tank::kGuard;
-    float* const memory = tank.memory.data();
+    const int stride = size + kGuard;
+    float* const lines = memory.data();
     const float* neighbours[L];
     for (int i = 0; i < L; ++i)
-        neighbours[i] = memory + i * stride + start[i];
+        neighbours[i] = lines + i * stride + start[i];
     alignas (32) float y[L];
     lagrangeReadEight (neighbours, weight, y);
 
@@ -205,36 +230,36 @@ inline float processTank (Tank& tank, float input, float rate, const TankSetting
     for (int i = 0; i < L; ++i)
     {
         const auto j = (size_t) i;
-        const float fedBack = mixed[i] * tank.feedbackGain[j];
-        const float aboveLow = aLow * (fedBack + tank.lowShelfLastOut[j] - tank.lowShelfLastIn[j]);
-        tank.lowShelfLastIn[j] = fedBack;
-        tank.lowShelfLastOut[j] = aboveLow;
-        const float lowShelved = fedBack + (tank.lowFactor[j] - 1.0f) * (fedBack - aboveLow);
-        const float aboveHigh = aHigh * (lowShelved + tank.highShelfLastOut[j] - tank.highShelfLastIn[j]);
-        tank.highShelfLastIn[j] = lowShelved;
-        tank.highShelfLastOut[j] = aboveHigh;
-        next[i] = lowShelved + (tank.highFactor[j] - 1.0f) * aboveHigh + scaledInput;
+        const float fedBack = mixed[i] * feedbackGain[j];
+        const float aboveLow = aLow * (fedBack + lowShelfLastOut[j] - lowShelfLastIn[j]);
+        lowShelfLastIn[j] = fedBack;
+        lowShelfLastOut[j] = aboveLow;
+        const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
+        const float aboveHigh = aHigh * (lowShelved + highShelfLastOut[j] - highShelfLastIn[j]);
+        highShelfLastIn[j] = lowShelved;
+        highShelfLastOut[j] = aboveHigh;
+        next[i] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput;
     }
 
     // Passing the knee is rare, so the bend runs only then.
     int overKnee = 0;
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
-        overKnee |= std::abs (next[i]) > Tank::kKneeThreshold ? 1 : 0;
+        overKnee |= std::abs (next[i]) > kKneeThreshold ? 1 : 0;
     if (overKnee != 0)
         for (float& x : next)
-            x = tanhKnee (x, Tank::kKneeThreshold, Tank::kKneeWidth, Tank::kKneeSlope);
+            x = tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
 
-    const int written = tank.writeIndex;
+    const int written = writeIndex;
     for (int i = 0; i < L; ++i)
-        memory[i * stride + written + 1] = next[i];
+        lines[i * stride + written + 1] = next[i];
     if (written == size - 1 || written < 2)
     {
         const int mirror = written == size - 1 ? 0 : size + 1 + written;
         for (int i = 0; i < L; ++i)
-            memory[i * stride + mirror] = next[i];
+            lines[i * stride + mirror] = next[i];
     }
-    tank.writeIndex = wrapNext (written, size);
+    writeIndex = wrapNext (written, size);
 
     return (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * corvane::dsp::kEightLineMixGain;
 }

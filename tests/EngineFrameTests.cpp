@@ -251,7 +251,7 @@ TEST (EngineFrame, ResetClearsHistoryAndKeepsTankFiltersPhasesCachesAndConverter
     engine.reset();
     const auto core = engine.getCore().inspect();
     const auto& tank = core.tankA;
-    EXPECT_TRUE (std::all_of (tank.memory.begin(), tank.memory.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_TRUE (tank.silent);
     EXPECT_EQ (tank.writeIndex, 0);
     EXPECT_EQ (tank.lfoPhase, before.lfoPhase);
     EXPECT_EQ (tank.lowShelfLastOut, before.lowShelfLastOut);
