@@ -359,20 +359,14 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
     {
         overlay.reset();
         key.setLit (false);
-        key.repaint();
         return;
     }
 
     overlay = (this->*create)();
-
-    if (overlay == nullptr)
-        return;
-
     overlay->setBounds (layout::overlay.toRect());
     canvas.addAndMakeVisible (*overlay);
     overlay->toFront (false);
     key.setLit (true);
-    key.repaint();
 }
 
 std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createPresetBrowser()

@@ -3,6 +3,23 @@
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
 
+namespace
+{
+// The echo pages a mode does not use.
+bool isPageDimmedIn (EffectMode mode, const juce::String& id)
+{
+    switch (mode)
+    {
+        case EffectMode::reverb: return id == "k1" || id == "k2";
+        case EffectMode::echo1: return id == "k2" || id == "t2";
+        case EffectMode::echo2: return false;
+        case EffectMode::delay1: return id == "k1" || id == "k2" || id == "t2";
+        case EffectMode::delay2: return id == "k1" || id == "k2";
+    }
+    return false;
+}
+} // namespace
+
 void CorvaneReverbAudioProcessorEditor::refreshPanel()
 {
     const auto texts = dataEntry.displayTexts ([this] (const juce::String& id) { return rawValue (id); });
@@ -34,15 +51,15 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
             (*filterRows[row])[k].setLit (group.isLit ((int) k, value));
     }
 
+    const auto voicing = (Voicing) juce::roundToInt (rawValue ("preset"));
+    const auto mode = (EffectMode) juce::roundToInt (rawValue ("effectMode"));
+
     for (size_t i = 0; i < pageKeys.size(); ++i)
     {
         const juce::String id (corvane::parameterPages[i].paramId);
-        pageKeys[i].setDimmed (isPageDimmed (id));
+        pageKeys[i].setDimmed (isPageDimmedIn (mode, id));
         pageKeys[i].setLit (dataEntry.selectedPage() == id);
     }
-
-    const auto voicing = (Voicing) juce::roundToInt (rawValue ("preset"));
-    const auto mode = (EffectMode) juce::roundToInt (rawValue ("effectMode"));
 
     // REVERB A to D stand for the voicings in order, ECHO 1 to DELAY 2 for the echo modes.
     for (size_t k = 0; k < 4; ++k)
@@ -56,13 +73,5 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 
 bool CorvaneReverbAudioProcessorEditor::isPageDimmed (const juce::String& id) const
 {
-    switch ((EffectMode) juce::roundToInt (rawValue ("effectMode")))
-    {
-        case EffectMode::reverb: return id == "k1" || id == "k2";
-        case EffectMode::echo1: return id == "k2" || id == "t2";
-        case EffectMode::echo2: return false;
-        case EffectMode::delay1: return id == "k1" || id == "k2" || id == "t2";
-        case EffectMode::delay2: return id == "k1" || id == "k2";
-    }
-    return false;
+    return isPageDimmedIn ((EffectMode) juce::roundToInt (rawValue ("effectMode")), id);
 }

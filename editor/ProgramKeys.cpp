@@ -37,7 +37,6 @@ void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
     const auto voicing = (Voicing) column;
     setParameterValue ("preset", (float) voicing);
     setParameterValue ("effectMode", (float) EffectMode::reverb);
-    refreshPanel();
 
     for (const auto& [id, value] : corvane::kReverbProgramCommon)
         setParameterValue (id, value);
@@ -45,8 +44,6 @@ void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
     for (const auto& row : corvane::kReverbProgramColumns)
         if (const auto value = row.values[column])
             setParameterValue (row.id, *value);
-
-    refreshIndicators();
 }
 
 void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)

@@ -68,13 +68,7 @@ void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
 
 EchoSection::Inspection EchoSection::inspect() const noexcept
 {
-    // FNV-1a over both lines' bytes.
-    uint64_t hash = 14695981039346656037u;
-    for (const auto* line : { &echoLineL, &echoLineR })
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (line->storage.data());
-        for (size_t i = 0; i < line->storage.size() * sizeof (float); ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211u;
-    }
-    return { echoLineL.length, echoActive, hash };
+    auto contents = echoLineL.storage;
+    contents.insert (contents.end(), echoLineR.storage.begin(), echoLineR.storage.end());
+    return { echoLineL.length, echoActive, std::move (contents) };
 }

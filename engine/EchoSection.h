@@ -23,13 +23,13 @@ public:
     float lastOutputLeft() const noexcept { return echoOutL; }
     float lastOutputRight() const noexcept { return echoOutR; }
 
-    // What tests look at: the line length, whether the lines run, and a
-    // fingerprint of what the lines hold.
+    // What tests look at: the line length, whether the lines run, and what
+    // they hold (a copy, left line then right).
     struct Inspection
     {
         int lineLength;
         bool running;
-        uint64_t linesFingerprint;
+        std::vector<float> lineContents;
     };
     Inspection inspect() const noexcept;
 

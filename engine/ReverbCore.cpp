@@ -24,11 +24,8 @@ void ReverbCore::prepare (double sampleRate)
     // One second of line, as long as the longest read needs it at this rate:
     // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
     const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + Tank::kReadMargin });
-    auto buildTank = [lineLength] (Tank& tank, const int32_t (&lengths)[Tank::kLines], const TankModulation& modulation) {
-        tank.build (lengths, modulation.firstPhase, modulation.phaseStep, modulation.firstRateScale, modulation.rateScaleStep, lineLength);
-    };
-    buildTank (tankA, kTankALengths, kTankAModulation);
-    buildTank (tankB, kTankBLengths, kTankBModulation);
+    tankA.build (kTankALengths, kTankAModulation, lineLength);
+    tankB.build (kTankBLengths, kTankBModulation, lineLength);
 
     shifterL.prepare (std::max (8, roundToSamples (kShifterLineSeconds * sampleRate)));
     shifterR.prepare (shifterL.buffer.length);

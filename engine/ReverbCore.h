@@ -56,6 +56,9 @@ public:
     static constexpr float kDeepestModulation = tankModulationDepth (1.0f, 100.0f);
     static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
 
+    // Where the tanks' shelves split the decay into low, mid and high bands.
+    static constexpr float kTankLowShelfHz = 200.0f, kTankHighShelfHz = 2500.0f;
+
     // The longest delay the tanks ask for with this block's settings.
     float longestTankDelay() const noexcept;
 
@@ -89,14 +92,9 @@ private:
     static constexpr float kSecondTankRateRatio = 1.13f;
     static constexpr float kDetuneOnThreshold = 0.001f; // smaller amounts leave the shifters frozen
 
-    // The tanks: shelf corners, and each tank's LFO phases and rates by line.
-    static constexpr float kTankLowShelfHz = 200.0f, kTankHighShelfHz = 2500.0f;
-    struct TankModulation
-    {
-        float firstPhase, phaseStep, firstRateScale, rateScaleStep;
-    };
-    static constexpr TankModulation kTankAModulation { 0.0f, 1.31f, 0.8f, 0.21f };
-    static constexpr TankModulation kTankBModulation { 1.9f, 0.77f, 0.95f, 0.17f };
+    // Each tank's LFO phases and rates by line.
+    static constexpr Tank::Modulation kTankAModulation { 0.0f, 1.31f, 0.8f, 0.21f };
+    static constexpr Tank::Modulation kTankBModulation { 1.9f, 0.77f, 0.95f, 0.17f };
 
     using DiffuserDesign = corvane::dsp::DiffuserChain::Design;
     static constexpr DiffuserDesign kInputDiffuserA { 3.7, 0.58f, 9.1, 0.54f };

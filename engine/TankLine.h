@@ -37,7 +37,13 @@ public:
     // slot this sample writes.
     static constexpr int kReadMargin = 3;
 
-    void build (const int32_t (&lengths)[kLines], float phaseStart, float phaseStep, float rateStart, float rateStep, int32_t length)
+    // Where each line's LFO starts and how fast it runs, line by line.
+    struct Modulation
+    {
+        float firstPhase, phaseStep, firstRateScale, rateScaleStep;
+    };
+
+    void build (const int32_t (&lengths)[kLines], const Modulation& modulation, int32_t length)
     {
         lineLength = length;
         memory.assign ((size_t) kLines * (size_t) (length + kGuard), 0.0f);
@@ -45,8 +51,8 @@ public:
         for (int i = 0; i < kLines; ++i)
         {
             baseLengths[(size_t) i] = lengths[i];
-            lfoPhase[(size_t) i] = phaseStart + phaseStep * (float) i;
-            lfoRateScale[(size_t) i] = rateStart + rateStep * (float) i;
+            lfoPhase[(size_t) i] = modulation.firstPhase + modulation.phaseStep * (float) i;
+            lfoRateScale[(size_t) i] = modulation.firstRateScale + modulation.rateScaleStep * (float) i;
         }
         lowShelfLastIn = lowShelfLastOut = highShelfLastIn = highShelfLastOut = {};
         feedbackGain = {};

@@ -1,9 +1,8 @@
 #include "MemorySlots.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "StoredValue.h"
 
-#include <cmath>
-#include <limits>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace corvane::memories
 {
@@ -11,15 +10,11 @@ namespace
 {
     juce::String prefix (int slot) { return "memory" + juce::String (slot) + "_"; }
 
+    juce::String defaultName (int slot) { return "Memory " + juce::String (slot); }
+
     juce::String toString (std::string_view text) { return juce::String (text.data(), text.size()); }
 
-    bool isParameterId (const juce::String& text)
-    {
-        for (const auto id : kParameterIds)
-            if (text == toString (id))
-                return true;
-        return false;
-    }
+    bool isParameterId (const juce::String& text) { return parameterIndex (text.toStdString()) >= 0; }
 
     // "memory" and one digit, then "_" and what follows, or nothing.
     juce::String fieldOf (const juce::String& propertyName)
@@ -48,13 +43,13 @@ juce::String name (juce::AudioProcessorValueTreeState& state, int slot)
     const auto tree = state.copyState();
     if (! (bool) tree.getProperty (usedProperty (slot), false))
         return "EMPTY " + juce::String (slot);
-    return tree.getProperty (nameProperty (slot), "Memory " + juce::String (slot)).toString();
+    return tree.getProperty (nameProperty (slot), defaultName (slot)).toString();
 }
 
 juce::String proposedName (juce::AudioProcessorValueTreeState& state, int slot)
 {
     const auto current = name (state, slot);
-    return current.startsWith ("EMPTY") ? "Memory " + juce::String (slot) : current;
+    return current.startsWith ("EMPTY") ? defaultName (slot) : current;
 }
 
 void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::String& slotName)
@@ -67,7 +62,7 @@ void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::Str
 
     tree.setProperty (usedProperty (slot), true, nullptr);
     const auto trimmed = slotName.trim();
-    tree.setProperty (nameProperty (slot), trimmed.isNotEmpty() ? trimmed : "Memory " + juce::String (slot), nullptr);
+    tree.setProperty (nameProperty (slot), trimmed.isNotEmpty() ? trimmed : defaultName (slot), nullptr);
 
     // The copy carries the current parameter values, so no parameter moves.
     state.replaceState (tree);
@@ -80,16 +75,14 @@ std::vector<std::pair<juce::String, float>> storedValues (juce::AudioProcessorVa
     if (! (bool) tree.getProperty (usedProperty (slot), false))
         return values;
 
-    constexpr double largest = std::numeric_limits<float>::max();
     for (const auto id : kParameterIds)
     {
         const auto* stored = tree.getPropertyPointer (valueProperty (slot, toString (id)));
         if (stored == nullptr || state.getParameter (toString (id)) == nullptr)
             continue;
 
-        const double value = (double) *stored;
-        if (std::isfinite (value))
-            values.emplace_back (toString (id), (float) juce::jlimit (-largest, largest, value));
+        if (const auto value = storedParameterValue ((double) *stored))
+            values.emplace_back (toString (id), *value);
     }
     return values;
 }

@@ -1,10 +1,8 @@
 #include "PresetManager.h"
 
 #include "FactoryPresets.h"
+#include "StoredValue.h"
 #include "plugin/BoundedXml.h"
-
-#include <cmath>
-#include <limits>
 
 namespace corvane
 {
@@ -97,15 +95,8 @@ bool PresetManager::applyUserPreset (const juce::File& file)
 
     for (const auto* element : xml->getChildWithTagNameIterator ("P"))
     {
-        const double value = element->getDoubleAttribute ("v", 0.0);
-
-        // A damaged "nan" or "inf" would otherwise end up in the engine.
-        if (! std::isfinite (value))
-            continue;
-
-        // Narrowing beyond float's range is undefined; the parameter clamps the rest.
-        constexpr double largest = std::numeric_limits<float>::max();
-        setParameter (element->getStringAttribute ("id"), (float) juce::jlimit (-largest, largest, value));
+        if (const auto value = storedParameterValue (element->getDoubleAttribute ("v", 0.0)))
+            setParameter (element->getStringAttribute ("id"), *value);
     }
     return true;
 }

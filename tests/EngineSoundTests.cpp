@@ -294,12 +294,12 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
     s.k1 = 0.8f;
     auto noise = noiseBuffer (2, 4800);
     engine.process (noise, wetOnly(), s, productDna());
-    const auto linesBefore = engine.getEchoSection().inspect().linesFingerprint;
+    const auto linesBefore = engine.getEchoSection().inspect().lineContents;
 
     s.effectMode = EffectMode::reverb;
     auto block = noiseBuffer (2, 512, 9);
     engine.process (block, wetOnly(), s, productDna());
-    EXPECT_EQ (engine.getEchoSection().inspect().linesFingerprint, linesBefore);
+    EXPECT_EQ (engine.getEchoSection().inspect().lineContents, linesBefore);
     EXPECT_EQ (engine.getEchoSection().lastOutputLeft(), 0.0f);
 
     // Back on: the old contents are gone, so silence in gives silence out of the echo.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvane_test
@@ -50,24 +52,9 @@ inline void clickOn (juce::Component& target)
 
 } // namespace corvane_test
 
-// One step of the framework's message loop, as runDispatchLoopUntil takes it;
-// that call is only declared where modal loops are allowed, which the plug-in
-// does not allow.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace corvane_test
 {
-// Runs the message loop for a while, so asynchronous callbacks arrive.
-inline void pumpMessages (int milliseconds = 50)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+using corvane::pumpMessages;
 
 // The first button below a component that shows the text, or null.
 inline juce::Button* findButton (juce::Component& parent, const juce::String& text)

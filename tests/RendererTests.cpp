@@ -199,6 +199,21 @@ TEST_F (RendererTest, AnOutputThatIsTheInputIsRefusedAndLeftAlone)
 }
 
 // A header that claims ten hours over 200 bytes of samples: only what the file holds is rendered.
+// A run killed between putting the file beside the output and renaming it
+// leaves that file behind; the next run must not trip over it.
+TEST_F (RendererTest, AFileLeftBesideTheOutputDoesNotStopTheNextRender)
+{
+    const auto in = writeWav ("in.wav", 2, 44100.0, 441);
+    const auto out = folder.getChildFile ("out.wav");
+    for (const auto* leftover : { ".out.wav.tmp", ".out.tmp" })
+        ASSERT_TRUE (folder.getChildFile (leftover).replaceWithText ("left over"));
+
+    const auto result = runRenderer ({ in.getFullPathName(), out.getFullPathName(), "--tail", "0.1" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_NE (read (out), nullptr);
+    EXPECT_EQ (folder.getChildFile (".out.wav.tmp").loadFileAsString(), "left over");
+}
+
 TEST_F (RendererTest, RendersWhatTheFileHoldsNotWhatItsHeaderClaims)
 {
     juce::MemoryOutputStream wav;

@@ -169,8 +169,9 @@ bool PendingOutput::commit()
     if (descriptor < 0)
         return fallback->overwriteTargetFileWithTemporary();
 
-    // Named beside the target, then renamed over it in one step.
-    const auto link = target.getSiblingFile ("." + target.getFileName()).getNonexistentSibling (false).withFileExtension (".tmp");
+    // Named beside the target under a name no file has (a crashed run may have
+    // left one), then renamed over it in one step.
+    const auto link = target.getSiblingFile ("." + target.getFileName() + ".tmp").getNonexistentSibling (false);
     const auto source = "/proc/self/fd/" + juce::String (descriptor);
     if (::linkat (AT_FDCWD, source.toRawUTF8(), AT_FDCWD, link.getFullPathName().toRawUTF8(), AT_SYMLINK_FOLLOW) != 0)
         return false;

@@ -5,18 +5,12 @@
 
 #include "editor/CorvaneReverbAudioProcessorEditor.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
+#include "tools/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <iostream>
-
-// One step of the framework's message loop; runDispatchLoopUntil, which wraps
-// it, is only declared where modal loops are allowed.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 int main (int argc, char** argv)
 {
@@ -37,15 +31,6 @@ int main (int argc, char** argv)
     CorvaneReverbAudioProcessor processor;
     std::unique_ptr<CorvaneReverbAudioProcessorEditor> editor (static_cast<CorvaneReverbAudioProcessorEditor*> (processor.createEditor()));
 
-    // Lets the panel's timers run for a while. (A stopped dispatch loop cannot
-    // be run again, so this takes the loop's single steps itself.)
-    auto runFor = [] (int milliseconds) {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    };
-
     auto save = [&] (const juce::String& name) {
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         const auto file = outDir.getChildFile (name + ".png");
@@ -61,7 +46,7 @@ int main (int argc, char** argv)
         return true;
     };
 
-    runFor (300);
+    corvane::pumpMessages (300);
     for (auto width : { 1344, 960 })
     {
         editor->setSize (width, width / 2);
@@ -84,19 +69,19 @@ int main (int argc, char** argv)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (channel, i, 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (block * blockSize + i) / rate));
         processor.processBlock (buffer, midi);
-        runFor (juce::roundToInt (1000.0 * blockSize / rate));
+        corvane::pumpMessages (juce::roundToInt (1000.0 * blockSize / rate));
     }
     if (! save ("panel-signal"))
         return 1;
 
     editor->togglePresetBrowser();
-    runFor (150);
+    corvane::pumpMessages (150);
     if (! save ("panel-browser"))
         return 1;
     editor->togglePresetBrowser();
 
     editor->toggleCurvePanel();
-    runFor (150);
+    corvane::pumpMessages (150);
     if (! save ("panel-curves"))
         return 1;
 

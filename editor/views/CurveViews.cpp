@@ -3,6 +3,7 @@
 #include "../PanelPalette.h"
 #include "CorvaneLookAndFeel.h"
 #include "engine/EngineParams.h"
+#include "engine/ReverbCore.h"
 #include "engine/VoicingTables.h"
 
 namespace corvane
@@ -14,7 +15,6 @@ namespace curves
     namespace
     {
         constexpr float kLowestHz = 20.0f, kHighestHz = 20000.0f;
-        constexpr float kLowBandBelowHz = 200.0f, kHighBandAboveHz = 2500.0f;
 
         struct Breakpoint
         {
@@ -167,7 +167,7 @@ void DecayCurveView::paint (juce::Graphics& g)
     const float rtLow = parameter ("rtLow"), rtHigh = parameter ("rtHigh");
     const auto times = curves::decayTimes (parameter ("decay"), rtLow, rtHigh);
     const auto heightOf = [&] (float seconds) { return plot.getY() + plot.getHeight() - seconds / times.scale * plot.getHeight(); };
-    const auto bandFactor = [] (float hz, float low, float high) { return hz < curves::kLowBandBelowHz ? low : hz > curves::kHighBandAboveHz ? high : 1.0f; };
+    const auto bandFactor = [] (float hz, float low, float high) { return hz < ReverbCore::kTankLowShelfHz ? low : hz > ReverbCore::kTankHighShelfHz ? high : 1.0f; };
 
     g.setColour (atAlpha (palette::legendGrey, 0.3f));
     g.strokePath (sweepPath (plot, 60, [&] (float hz) { return heightOf (bandFactor (hz, 1.63f, 0.62f) * times.mid); }),
