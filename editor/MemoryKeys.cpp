@@ -35,6 +35,7 @@ void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
     window->addTextEditor ("name", corvane::memories::proposedName (processor.getValueTreeState(), slot), "Name", false);
     // Selected, so that typing replaces the proposed name.
     window->getTextEditor ("name")->selectAll();
+    window->getTextEditor ("name")->setInputRestrictions (corvane::memories::kMaxNameLength);
     window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

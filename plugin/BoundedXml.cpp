@@ -14,9 +14,9 @@ namespace corvane::xml
 namespace
 {
     // Checks that the text keeps to the plain XML that our files and the
-    // framework's writer use, and measures its nesting on the way. For such
-    // text the framework's parser takes exactly the paths this scanner takes,
-    // so its recursion goes no deeper than the depth measured here; anything
+    // framework's writer use, and counts its nesting, elements and attributes
+    // on the way. For such text the framework's parser takes exactly the paths
+    // this scanner takes, so it builds no more than was counted here; anything
     // outside that subset (document types, stray markup inside tags, unknown
     // entities, where the parser would go its own way) is refused.
     class PlainXmlScanner
@@ -31,7 +31,7 @@ namespace
             end = nul != nullptr ? nul : text + size;
         }
 
-        bool nestingWithin (int maxNesting)
+        bool withinBounds()
         {
             if (! wellFormedUtf8())
                 return false;
@@ -46,7 +46,7 @@ namespace
                     return false;
 
             int depth = 0;
-            if (! startTag (depth, maxNesting))
+            if (! startTag (depth))
                 return false;
 
             // The parser stops at the end of the root element.
@@ -79,7 +79,7 @@ namespace
                         return false;
                     --depth;
                 }
-                else if (! startTag (depth, maxNesting))
+                else if (! startTag (depth))
                 {
                     return false;
                 }
@@ -129,9 +129,9 @@ namespace
         }
 
         // '<', a name, attributes, then '/>' or '>' (which opens a level).
-        bool startTag (int& depth, int maxNesting)
+        bool startTag (int& depth)
         {
-            if (! skip ('<') || ! skipName() || depth + 1 > maxNesting)
+            if (! skip ('<') || ! skipName() || depth + 1 > kMaxNesting || ++elements > kMaxElements)
                 return false;
 
             for (;;)
@@ -147,7 +147,7 @@ namespace
                     ++depth;
                     return true;
                 }
-                if (! spaced || ! skipName())
+                if (! spaced || ! skipName() || ++attributes > kMaxAttributes)
                     return false;
                 skipWhitespace();
                 if (! skip ('='))
@@ -253,12 +253,13 @@ namespace
 
         const char* p;
         const char* end;
+        int elements = 0, attributes = 0;
     };
 } // namespace
 
-bool nestingWithin (const char* text, size_t numBytes, int maxNesting)
+bool withinBounds (const char* text, size_t numBytes)
 {
-    return PlainXmlScanner (text, numBytes).nestingWithin (maxNesting);
+    return numBytes <= kMaxBytes && PlainXmlScanner (text, numBytes).withinBounds();
 }
 
 std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes)
@@ -273,13 +274,14 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes)
         numBytes -= 3;
     }
 
-    if (! nestingWithin (utf8, numBytes))
+    if (! withinBounds (utf8, numBytes))
         return {};
     return juce::parseXML (juce::String::fromUTF8 (utf8, (int) numBytes));
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
+    constexpr auto maxBytes = (juce::int64) kMaxBytes;
     juce::MemoryBlock content;
 
 #if JUCE_WINDOWS
@@ -330,6 +332,10 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length <= 0)
         return {};
 
-    return parse (static_cast<const char*> (data) + 8, (size_t) juce::jmin (sizeInBytes - 8, length));
+    // Checked before anything is read, so an oversized block costs nothing.
+    const auto numBytes = (size_t) juce::jmin (sizeInBytes - 8, length);
+    if (numBytes > kMaxBytes)
+        return {};
+    return parse (static_cast<const char*> (data) + 8, numBytes);
 }
 } // namespace corvane::xml

@@ -3,9 +3,7 @@
 #include "AudioLevels.h"
 #include "BoundedXml.h"
 #include "editor/CorvaneReverbAudioProcessorEditor.h"
-#include "presets/MemorySlots.h"
-
-#include <map>
+#include "SavedState.h"
 
 using namespace corvane;
 
@@ -160,81 +158,32 @@ void CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer
 }
 
 //==============================================================================
+// The host calls both from C or through COM: no exception may leave them.
 void CorvaneReverbAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = valueTreeState.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    try
+    {
+        if (const auto xml = corvane::state::toXml (valueTreeState.copyState()))
+            copyXmlToBinary (*xml, destData);
+    }
+    catch (const std::exception&)
+    {
+        destData.reset();
+    }
 }
 
 void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = corvane::xml::parseStateBlock (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
-        return;
-
-    valueTreeState.replaceState (restorableState (juce::ValueTree::fromXml (*xml)));
-}
-
-namespace
-{
-bool isFiniteNumber (const juce::var& value) { return std::isfinite ((double) value); }
-} // namespace
-
-// The tree to hand the framework: one PARAM child per parameter, in the
-// current order, with a finite value inside its range, and the memory
-// properties. The framework applies every child whose id names a parameter,
-// the last one winning, and would let a "nan" through; here only PARAM
-// children count, a value that is not a finite number is passed over, a
-// parameter the block does not mention keeps its current value, and anything
-// else in the block is dropped rather than saved again.
-juce::ValueTree CorvaneReverbAudioProcessor::restorableState (const juce::ValueTree& incoming) const
-{
-    std::map<juce::String, float> values;
-    for (const auto& child : incoming)
+    try
     {
-        if (! child.hasType ("PARAM"))
-            continue;
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (valueTreeState.getParameter (child.getProperty ("id").toString()));
-        if (parameter == nullptr)
-            continue;
-
-        const auto* value = child.getPropertyPointer ("value");
-        if (value == nullptr)
-            values[parameter->getParameterID()] = parameter->convertFrom0to1 (parameter->getDefaultValue());
-        else if (isFiniteNumber (*value))
-            values[parameter->getParameterID()] = (float) juce::jlimit<double> (parameter->getNormalisableRange().start,
-                                                                             parameter->getNormalisableRange().end, (double) *value);
+        const auto xml = corvane::xml::parseStateBlock (data, sizeInBytes);
+        if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType()))
+            valueTreeState.replaceState (corvane::state::restorable (*xml, valueTreeState));
     }
-
-    juce::ValueTree restored (valueTreeState.state.getType());
-    for (int i = 0; i < incoming.getNumProperties(); ++i)
+    catch (const std::exception&)
     {
-        const auto name = incoming.getPropertyName (i);
-        const auto& value = incoming.getProperty (name);
-        if (! memories::isMemoryProperty (name.toString()))
-            continue;
-        if (! memories::isValueProperty (name.toString()))
-            restored.setProperty (name, value, nullptr);
-        else if (isFiniteNumber (value))
-            restored.setProperty (name, (double) value, nullptr);
+        // A block that cannot be read is ignored, as a damaged one is.
     }
-
-    for (const auto& current : valueTreeState.state)
-    {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (valueTreeState.getParameter (current.getProperty ("id").toString()));
-        if (parameter == nullptr || ! current.hasType ("PARAM"))
-            continue;
-
-        const auto found = values.find (parameter->getParameterID());
-        // Snapped as the parameter will snap it, so the tree says what the parameter holds.
-        const float value = found != values.end() ? parameter->convertFrom0to1 (parameter->convertTo0to1 (found->second))
-                                                  : parameter->convertFrom0to1 (parameter->getValue());
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", parameter->getParameterID(), nullptr);
-        child.setProperty ("value", value, nullptr);
-        restored.appendChild (child, nullptr);
-    }
-    return restored;
 }
 
 //==============================================================================

@@ -65,7 +65,6 @@ private:
     PrimaryParams primaryParams;
     SecondaryParams secondaryParams;
 
-    juce::ValueTree restorableState (const juce::ValueTree& incoming) const;
     void updateHostTempo();
     void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
 

@@ -38,6 +38,22 @@ bool isMemoryProperty (const juce::String& propertyName)
 
 bool isValueProperty (const juce::String& propertyName) { return isParameterId (fieldOf (propertyName)); }
 
+std::optional<juce::var> restoredProperty (const juce::String& propertyName, const juce::String& text)
+{
+    const auto field = fieldOf (propertyName);
+    if (field == "used")
+        return juce::var ((bool) juce::var (text));
+    if (field == "name")
+        return juce::var (text.substring (0, kMaxNameLength));
+    if (! isParameterId (field))
+        return std::nullopt;
+
+    const double value = text.getDoubleValue();
+    if (! std::isfinite (value))
+        return std::nullopt;
+    return juce::var (value);
+}
+
 juce::String name (juce::AudioProcessorValueTreeState& state, int slot)
 {
     const auto tree = state.copyState();
@@ -61,7 +77,7 @@ void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::Str
             tree.setProperty (valueProperty (slot, toString (id)), (double) raw->load(), nullptr);
 
     tree.setProperty (usedProperty (slot), true, nullptr);
-    const auto trimmed = slotName.trim();
+    const auto trimmed = slotName.trim().substring (0, kMaxNameLength).trim();
     tree.setProperty (nameProperty (slot), trimmed.isNotEmpty() ? trimmed : defaultName (slot), nullptr);
 
     // The copy carries the current parameter values, so no parameter moves.

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ class AudioProcessorValueTreeState;
 namespace corvane::memories
 {
 inline constexpr int kNumSlots = 10;
+
+// Longer names are cut: far more than the panel shows, and a bound on what a
+// saved state carries.
+inline constexpr int kMaxNameLength = 128;
 
 // What a memory holds, in the order a read writes the values back.
 inline constexpr std::array<std::string_view, kParameters.size()> kParameterIds {
@@ -51,6 +56,12 @@ juce::Identifier nameProperty (int slot);
 bool isMemoryProperty (const juce::String& propertyName);
 // Whether the property holds one of a memory's parameter values.
 bool isValueProperty (const juce::String& propertyName);
+
+// What a restored state keeps of a root property, given as text: a memory
+// value as a finite number, "used" as a bool, a name cut to kMaxNameLength;
+// nothing for a value that is not a finite number or a property that is not a
+// memory's.
+std::optional<juce::var> restoredProperty (const juce::String& propertyName, const juce::String& text);
 
 // The name of a used slot ("Memory 4" if it has none), or "EMPTY 4".
 juce::String name (juce::AudioProcessorValueTreeState& state, int slot);

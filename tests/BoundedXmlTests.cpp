@@ -1,6 +1,8 @@
 // The bounded reader of outside XML, against the framework's parser that it
 // guards: whatever text the reader lets through, the parser must not nest
-// deeper than the bound, or a hostile file could still exhaust the stack.
+// deeper than the bound, or a hostile file could still exhaust the stack, nor
+// build more elements or attributes than the bounds, or it could block for
+// seconds.
 
 #include "DamagedXml.h"
 #include "plugin/BoundedXml.h"
@@ -12,7 +14,7 @@ using namespace corvane;
 
 namespace
 {
-bool accepted (const std::string& text) { return xml::nestingWithin (text.data(), text.size()); }
+bool accepted (const std::string& text) { return xml::withinBounds (text.data(), text.size()); }
 
 // The depth of a parsed tree, without recursing.
 int depthOf (const juce::XmlElement& root)
@@ -37,6 +39,36 @@ std::string times (const std::string& text, int n)
         result += text;
     return result;
 }
+
+// n attributes, each with a new name.
+std::string attributes (int n, const char* prefix = "a")
+{
+    std::string result;
+    for (int i = 0; i < n; ++i)
+        result += " " + std::string (prefix) + std::to_string (i) + "=\"1\"";
+    return result;
+}
+
+// Elements written as tags: the text between them is bounded by the tags.
+int elementsIn (const juce::XmlElement& root)
+{
+    int count = 1;
+    for (const auto* child : root.getChildIterator())
+        if (! child->isTextElement())
+            count += elementsIn (*child);
+    return count;
+}
+
+int attributesIn (const juce::XmlElement& root)
+{
+    int count = root.getNumAttributes();
+    for (const auto* child : root.getChildIterator())
+        count += attributesIn (*child);
+    return count;
+}
+
+// A document of exactly n bytes.
+std::string documentOfBytes (size_t n) { return "<r v=\"" + std::string (n - 9, 'x') + "\"/>"; }
 } // namespace
 
 TEST (BoundedXml, PlainXmlPassesAndEveryWayAroundTheScanIsRefused)
@@ -63,6 +95,13 @@ TEST (BoundedXml, PlainXmlPassesAndEveryWayAroundTheScanIsRefused)
         { "a sequence cut at the end", "<r>\xe2\x82</r>", false },
         { "a comment left open", "<r><!-- " + deep + "</r>", false },
         { "nothing after the root opens", "<r>", false },
+        { "as many elements as allowed", "<r>" + times ("<a/>", xml::kMaxElements - 1) + "</r>", true },
+        { "one element more", "<r>" + times ("<a/>", xml::kMaxElements) + "</r>", false },
+        { "as many attributes as allowed", "<r" + attributes (xml::kMaxAttributes) + "/>", true },
+        { "one attribute more, on another element",
+          "<r" + attributes (xml::kMaxAttributes / 2) + "><a" + attributes (xml::kMaxAttributes / 2 + 1) + "/></r>", false },
+        { "as many bytes as allowed", documentOfBytes (xml::kMaxBytes), true },
+        { "one byte more", documentOfBytes (xml::kMaxBytes + 1), false },
     };
 
     for (const auto& c : cases)
@@ -76,13 +115,13 @@ TEST (BoundedXml, PlainXmlPassesAndEveryWayAroundTheScanIsRefused)
 }
 
 // Seeded damage to a state tree and a preset file, as text and as bytes.
-TEST (BoundedXml, AcceptedDamagedTextNeverParsesDeeperThanTheBound)
+TEST (BoundedXml, AcceptedDamagedTextNeverParsesPastTheBounds)
 {
     constexpr unsigned seed = 20261217;
     constexpr int numCases = 50000;
     const auto ids = test::idsOf (kParameters);
-    // The bound is 32 levels; 100 reach past it without building huge texts.
-    test::Damage damage (seed, ids, 100);
+    // Floods that reach just past each bound, without building huge texts.
+    test::Damage damage (seed, ids, { 100, 2 * xml::kMaxAttributes, 2 * xml::kMaxElements, 2 * (int) xml::kMaxBytes });
 
     juce::String state = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS memory1_name=\"Fuzz\">";
     juce::String preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<CorvanePreset category=\"User\">\r\n";
@@ -106,12 +145,14 @@ TEST (BoundedXml, AcceptedDamagedTextNeverParsesDeeperThanTheBound)
             damage.bytes (bytes);
 
         const auto* data = static_cast<const char*> (bytes.getData());
-        if (! xml::nestingWithin (data, bytes.getSize()))
+        if (! xml::withinBounds (data, bytes.getSize()))
             continue;
         ++acceptedCases;
         if (const auto parsed = juce::parseXML (juce::String::fromUTF8 (data, (int) bytes.getSize())))
         {
             ASSERT_LE (depthOf (*parsed), xml::kMaxNesting) << "case " << i << " of seed " << seed;
+            ASSERT_LE (elementsIn (*parsed), xml::kMaxElements) << "case " << i << " of seed " << seed;
+            ASSERT_LE (attributesIn (*parsed), xml::kMaxAttributes) << "case " << i << " of seed " << seed;
         }
     }
     // Both sides of the bound are reached.

@@ -2,22 +2,28 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
 // Damaged XML for the fuzz tests: seeded changes to a state tree or a preset
-// file as text (bad values, duplicates, deep nesting, stray elements) and as
-// bytes (flips, cuts, copied stretches).
+// file as text (bad values, duplicates, deep nesting, stray elements, floods of
+// attributes or entries, huge values, numbers at full precision) and as bytes
+// (flips, cuts, copied stretches).
 namespace corvane::test
 {
-inline juce::String repeated (const char* text, int times)
+// Attributes with new names, built as a std::string: each append to a
+// juce::String measures the whole string first.
+inline juce::String attributes (int count)
 {
-    juce::String result;
-    result.preallocateBytes ((size_t) times * std::strlen (text) + 1);
-    for (int i = 0; i < times; ++i)
-        result << text;
-    return result;
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string (i) + "=\"" + std::to_string (i & 7) + "\"";
+    return juce::String (text);
 }
+
+inline juce::String repeated (const char* text, int times) { return juce::String::repeatedString (text, times); }
 
 // The IDs of a parameter table: any range of entries with an `id`.
 template <typename Table>
@@ -39,17 +45,45 @@ struct Vocabulary
 inline const Vocabulary stateVocabulary { "PARAMETERS", "PARAM", "value" };
 inline const Vocabulary presetVocabulary { "CorvanePreset", "P", "v" };
 
+// How far the floods go. The defaults reach past what exhausts a stack or
+// blocks a reader for seconds; a test of the bounds themselves can keep them
+// just past the bounds, to stay quick.
+struct DamageSizes
+{
+    int deepestNesting = 40000;
+    int mostAttributes = 1 << 18;
+    int mostEntries = 1 << 16;
+    int longestValue = 1 << 22;
+};
+
 // Seeded damage to XML text and bytes, for the fuzz cases.
 class Damage
 {
 public:
-    // Deep nesting goes up to `deepest` levels: deep enough to exhaust a stack by default.
-    Damage (unsigned seed, const juce::StringArray& parameterIds, int deepestNesting = 40000)
-        : ids (parameterIds), deepest (deepestNesting), random (seed)
+    Damage (unsigned seed, const juce::StringArray& parameterIds, DamageSizes damageSizes = {})
+        : ids (parameterIds), sizes (damageSizes), random (seed)
     {
     }
 
     int below (int n) { return n <= 0 ? 0 : (int) (random() % (unsigned) n); }
+
+    // A power of two up to `most`, each equally likely: small and huge floods alike.
+    int upTo (int most)
+    {
+        int bits = 0;
+        while ((2 << bits) <= most)
+            ++bits;
+        return 1 << below (bits + 1);
+    }
+
+    // A double of any magnitude from 1e-12 to 1e3, written with all 17 digits.
+    juce::String fullPrecisionNumber()
+    {
+        const double mantissa = 1.0 + (double) random() / (double) std::mt19937::max();
+        char text[32];
+        std::snprintf (text, sizeof text, "%.17g", mantissa * std::pow (10.0, below (16) - 12));
+        return text;
+    }
 
     juce::String text (juce::String xml, const Vocabulary& names)
     {
@@ -58,7 +92,7 @@ public:
         static const char* const badValues[] { "nan", "inf", "-inf", "NaN", "1e40", "-1e300", "", "abc", "0x10", "1e-50" };
         const auto badValue = juce::String (badValues[below ((int) std::size (badValues))]);
 
-        switch (below (5))
+        switch (below (9))
         {
             case 0: // a duplicate entry with a bad value, anywhere after the root
             {
@@ -74,13 +108,29 @@ public:
                 return xml.replaceSection (start, end - start, badValue);
             }
             case 2: // deep nesting
-                return xml.replaceSection (insertionPoint (xml, root), 0, repeated (below (2) == 0 ? "<a>" : "<P>", 1 + below (deepest)));
+                return xml.replaceSection (insertionPoint (xml, root), 0,
+                                           repeated (below (2) == 0 ? "<a>" : "<P>", 1 + below (sizes.deepestNesting)));
             case 3: // another element with a parameter's id
                 return xml.replaceSection (insertionPoint (xml, root), 0, "<X id=\"" + juce::String (ids[below (ids.size())])
                                                                               + "\" " + value + badValue + "\"/>");
-            default: // a memory property with a bad value
+            case 4: // a memory property with a bad value
                 return xml.replace (root, root + " memory" + juce::String (below (12)) + "_"
                                               + ids[below (ids.size())] + "=\"" + badValue + "\"");
+            case 5: // a flood of attributes on the root, each name new
+            {
+                return xml.replace (root, root + attributes (upTo (sizes.mostAttributes)));
+            }
+            case 6: // a huge memory name
+                return xml.replace (root, root + " memory" + juce::String (below (10)) + "_name=\""
+                                              + juce::String::repeatedString ("x", upTo (sizes.longestValue)) + "\"");
+            case 7: // a flood of entries for one parameter
+            {
+                const auto one = entry + ids[below (ids.size())] + "\" " + value + juce::String (below (100)) + "\"/>";
+                return xml.replaceSection (insertionPoint (xml, root), 0, juce::String::repeatedString (one, upTo (sizes.mostEntries)));
+            }
+            default: // a memory value with all of a double's digits, which a reader may round
+                return xml.replace (root, root + " memory" + juce::String (below (10)) + "_"
+                                              + ids[below (ids.size())] + "=\"" + fullPrecisionNumber() + "\"");
         }
     }
 
@@ -116,7 +166,7 @@ private:
     }
 
     const juce::StringArray ids;
-    const int deepest;
+    const DamageSizes sizes;
     std::mt19937 random;
 };
 

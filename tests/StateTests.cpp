@@ -1,7 +1,14 @@
 #include "DamagedXml.h"
 #include "ProcessorTestSupport.h"
 
+#include "plugin/BoundedXml.h"
+#include "plugin/SavedState.h"
+#include "presets/MemorySlots.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -45,6 +52,20 @@ std::vector<float> allRawValues (CorvaneReverbAudioProcessor& processor)
     for (const auto& spec : kParameters)
         values.push_back (rawValue (processor, juce::String (spec.id.data(), spec.id.size())));
     return values;
+}
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double restoreBoundMs = 1000.0;
+#else
+constexpr double restoreBoundMs = 100.0;
+#endif
+
+template <typename Function>
+double timed (Function&& function)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    function();
+    return juce::Time::getMillisecondCounterHiRes() - started;
 }
 
 const char* paramsXml (const char* children)
@@ -121,16 +142,20 @@ TEST (State, DamagedTreesLeaveEveryParameterFiniteAndInRange)
         const char* children;
         const char* rootAttributes;
         float dryWet, decay;
+        const char* keptRootAttributes;
     };
     const Case cases[] {
-        { "a second entry not finite", R"(<PARAM id="dryWet" value="30"/><PARAM id="dryWet" value="nan"/>)", "", 30.0f, 77.0f },
-        { "the last finite entry wins", R"(<PARAM id="dryWet" value="30"/><PARAM id="dryWet" value="40"/>)", "", 40.0f, 77.0f },
-        { "another element listed first", R"(<Other id="dryWet" value="nan"/><PARAM id="dryWet" value="30"/>)", "", 30.0f, 77.0f },
-        { "another element listed last", R"(<PARAM id="dryWet" value="30"/><Other id="dryWet" value="inf"/>)", "", 30.0f, 77.0f },
-        { "beyond float", R"(<PARAM id="dryWet" value="1e40"/><PARAM id="decay" value="-1e300"/>)", "", 100.0f, 0.0f },
+        { "a second entry not finite", R"(<PARAM id="dryWet" value="30"/><PARAM id="dryWet" value="nan"/>)", "", 30.0f, 77.0f, "" },
+        { "the last finite entry wins", R"(<PARAM id="dryWet" value="30"/><PARAM id="dryWet" value="40"/>)", "", 40.0f, 77.0f, "" },
+        { "another element listed first", R"(<Other id="dryWet" value="nan"/><PARAM id="dryWet" value="30"/>)", "", 30.0f, 77.0f, "" },
+        { "another element listed last", R"(<PARAM id="dryWet" value="30"/><Other id="dryWet" value="inf"/>)", "", 30.0f, 77.0f, "" },
+        { "beyond float", R"(<PARAM id="dryWet" value="1e40"/><PARAM id="decay" value="-1e300"/>)", "", 100.0f, 0.0f, "" },
         { "junk around the memories", R"(<PARAM id="decay" value="5"/><Junk a="1"><PARAM id="decay" value="9"/></Junk>)",
           R"( memory2_decay="41" memory2_used="1" memory2_name="Kick" memory2_size="nan" memory12_decay="3" memory3_nope="4" other="x")",
-          50.0f, 5.0f },
+          50.0f, 5.0f, "memory2_decay memory2_used memory2_name" },
+        // The framework's value tree would decode it, allocating what "-1" asks for.
+        { "an attribute that asks for 2^64 bytes", R"(<PARAM id="dryWet" value="30"/>)",
+          R"( base64:memory1_name="-1.AAAA" memory1_used="1" base64:x="18446744073709551615.AAAA")", 30.0f, 77.0f, "memory1_used" },
     };
 
     for (const auto& c : cases)
@@ -160,7 +185,7 @@ TEST (State, DamagedTreesLeaveEveryParameterFiniteAndInRange)
         juce::StringArray rootAttributes;
         for (int i = 0; i < xml->getNumAttributes(); ++i)
             rootAttributes.add (xml->getAttributeName (i));
-        EXPECT_EQ (rootAttributes.joinIntoString (" "), juce::String (c.rootAttributes).isEmpty() ? "" : "memory2_decay memory2_used memory2_name");
+        EXPECT_EQ (rootAttributes.joinIntoString (" "), c.keptRootAttributes);
     }
 }
 
@@ -250,13 +275,154 @@ TEST (State, FuzzedBlocksLeaveEveryParameterFiniteAndInRange)
         auto block = wrapXml (text);
         if (damage.below (3) == 0)
             damage.bytes (block);
-        restoreState (processor, block);
+        const auto milliseconds = timed ([&] { restoreState (processor, block); });
+        ASSERT_LT (milliseconds, restoreBoundMs) << "case " << i << " of seed " << seed;
 
         for (const auto& spec : kParameters)
         {
             const float value = rawValue (processor, juce::String (spec.id.data(), spec.id.size()));
             ASSERT_TRUE (std::isfinite (value) && value >= spec.minimum && value <= spec.maximum)
                 << spec.id << " is " << value << " after case " << i << " of seed " << seed;
+        }
+        const auto saved = saveState (processor);
+        restoreState (processor, saved);
+        ASSERT_EQ (saveState (processor), saved) << "saved, restored and saved again after case " << i << " of seed " << seed;
+    }
+}
+
+// Every number is saved in a form the framework's reader gives back bit for
+// bit; its own form is kept where it does, so earlier blocks keep their bytes.
+TEST (State, NumbersAreSavedSoTheyReadBackExactly)
+{
+    const std::pair<double, const char*> spelled[] {
+        { 58.0, "58.0" },
+        { 0.65, "0.65" },
+        { 7.722758161380215e-05, "7.722758161380215e-05" }, // the framework writes 0.00007722758161380215
+        { 1.0e-300, "1.0e-300" },
+        { 5.0e-324, "0.0" }, // subnormal: below the smallest exponent the reader takes
+    };
+    for (const auto& [value, text] : spelled)
+        EXPECT_EQ (state::exactNumberText (value), text) << value;
+
+    std::mt19937_64 random (20261218);
+    for (int i = 0; i < 100000; ++i)
+    {
+        // Any normal double, and any float widened, as parameters hold them.
+        double value;
+        do
+        {
+            const auto bits = random();
+            std::memcpy (&value, &bits, sizeof value);
+        } while (! std::isnormal (value));
+        if (i % 2 == 1)
+            value = (double) (float) value;
+
+        const double back = state::exactNumberText (value).getDoubleValue();
+        ASSERT_EQ (std::memcmp (&back, &value, sizeof value), 0) << state::exactNumberText (value) << " for " << value;
+    }
+}
+
+TEST (State, MemoriesRoundTripExactly)
+{
+    CorvaneReverbAudioProcessor source;
+    auto& tree = source.getValueTreeState().state;
+    tree.setProperty ("memory4_used", true, nullptr);
+    tree.setProperty ("memory4_name", "Tiny", nullptr);
+    const double values[] { 7.722758161380215e-05, 1.0 / 3.0, -2.5e-7, 0.000123456789012345678, 999.99999999999989 };
+    for (size_t i = 0; i < std::size (values); ++i)
+        tree.setProperty (juce::Identifier ("memory4_" + juce::String (std::string (kParameters[i].id))), values[i], nullptr);
+
+    const auto block = saveState (source);
+    CorvaneReverbAudioProcessor restored;
+    restoreState (restored, block);
+    for (size_t i = 0; i < std::size (values); ++i)
+        EXPECT_EQ ((double) restored.getValueTreeState().state.getProperty (
+                       juce::Identifier ("memory4_" + juce::String (std::string (kParameters[i].id)))),
+                   values[i]);
+    EXPECT_EQ (saveState (restored), block);
+}
+
+// A name is cut to the bound when written and when restored, so the plug-in
+// never writes a state that it would refuse to read.
+TEST (State, MemoryNamesAreBounded)
+{
+    const auto longName = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 1000);
+    CorvaneReverbAudioProcessor processor;
+    memories::write (processor.getValueTreeState(), 1, longName);
+    EXPECT_EQ (memories::name (processor.getValueTreeState(), 1).length(), memories::kMaxNameLength);
+
+    restoreState (processor, wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS memory2_used=\"1\" memory2_name=\"")
+                                      + juce::String::repeatedString ("n", 5000) + "\"/>"));
+    EXPECT_EQ (memories::name (processor.getValueTreeState(), 2), juce::String::repeatedString ("n", memories::kMaxNameLength));
+}
+
+// The largest blocks the bounds let through restore within the time bound;
+// one byte, element or attribute more is refused before it is read.
+TEST (State, BlocksAtTheBoundsRestoreQuicklyAndBeyondThemAreRefused)
+{
+    CorvaneReverbAudioProcessor reference;
+    const auto normal = stateText (reference);
+    const int parameterAttributes = 2 * (int) kParameters.size();
+
+    // Every memory property written, the rest of the attributes as names of
+    // the same shape, and a name long enough to reach the byte bound.
+    auto atBounds = [&] (int extraBytes, int extraAttributes) {
+        juce::String attributes;
+        attributes.preallocateBytes (1 << 17);
+        int count = 0;
+        for (int slot = 0; slot < memories::kNumSlots; ++slot)
+        {
+            for (const auto& spec : kParameters)
+                attributes << " memory" << slot << "_" << juce::String (std::string (spec.id)) << "=\"" << (0.1 * ++count) << "\"";
+            attributes << " memory" << slot << "_used=\"1\"";
+            count += 1;
+            if (slot > 0)
+            {
+                attributes << " memory" << slot << "_name=\"Slot\"";
+                count += 1;
+            }
+        }
+        // The rest up to the bound, counting memory0_name and the PARAM children's.
+        for (int i = count + 1 + parameterAttributes + 1; i <= xml::kMaxAttributes + extraAttributes; ++i)
+            attributes << " memory9_x" << i << "=\"" << i << "\"";
+
+        auto text = normal.replace ("<PARAMETERS>", "<PARAMETERS" + attributes + " memory0_name=\"\">");
+        const auto padding = (int) xml::kMaxBytes - (int) text.getNumBytesAsUTF8() + extraBytes;
+        return text.replace ("memory0_name=\"\"", "memory0_name=\"" + juce::String::repeatedString ("p", padding) + "\"");
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool accepted;
+    };
+    const Case cases[] {
+        { "at every bound", atBounds (0, 0), true },
+        { "one byte more", atBounds (1, 0), false },
+        { "one attribute more", atBounds (-40, 1), false },
+        { "one element more", normal.replace ("</PARAMETERS>", juce::String::repeatedString ("<a/>", xml::kMaxElements - (int) kParameters.size())
+                                                                   + "</PARAMETERS>"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CorvaneReverbAudioProcessor processor;
+        setRawValue (processor, "decay", 77.0f);
+        const auto before = saveState (processor);
+        const auto block = wrapXml (c.text);
+        const auto milliseconds = timed ([&] { restoreState (processor, block); });
+        std::printf ("%s: %zu bytes restored in %.1f ms\n", c.name, block.getSize(), milliseconds);
+        EXPECT_LT (milliseconds, restoreBoundMs);
+        EXPECT_EQ (saveState (processor) == before, ! c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ (rawValue (processor, "decay"), 58.0f);
+            EXPECT_EQ (memories::name (processor.getValueTreeState(), 0).length(), memories::kMaxNameLength);
+            const auto saved = saveState (processor);
+            restoreState (processor, saved);
+            EXPECT_EQ (saveState (processor), saved);
         }
     }
 }

@@ -243,13 +243,33 @@ juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hos
     }
     else
     {
-        const auto text = hostState.toString();
-        const auto literal = lv2StateLiteral (text);
-        jassert (! literal.isEmpty());
-        const auto replaced = text.replaceSection (literal.getStart(), literal.getLength(), pluginState.toBase64Encoding());
-        result.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+        result = lv2HostStateWithText (hostState, pluginState.toBase64Encoding());
     }
     return result;
+}
+
+juce::MemoryBlock lv2HostStateWithText (const juce::MemoryBlock& hostState, const juce::String& text)
+{
+    const auto hostText = hostState.toString();
+    const auto literal = lv2StateLiteral (hostText);
+    jassert (! literal.isEmpty());
+    const auto replaced = hostText.replaceSection (literal.getStart(), literal.getLength(), text);
+    return { replaced.toRawUTF8(), replaced.getNumBytesAsUTF8() };
+}
+
+juce::MemoryBlock refusedAtOnce (Format format, const juce::MemoryBlock& hostState)
+{
+    if (format == Format::vst3)
+    {
+        auto own = pluginStateInside (format, hostState);
+        if (own.getSize() > 0)
+            own[0] = (char) ~own[0];
+        return hostStateCarrying (format, hostState, own);
+    }
+
+    const auto text = hostState.toString();
+    const auto literal = lv2StateLiteral (text);
+    return lv2HostStateWithText (hostState, "x" + text.substring (literal.getStart() + 1, literal.getEnd()));
 }
 
 StateBlock StateBlock::from (const juce::MemoryBlock& own)

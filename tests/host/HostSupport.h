@@ -79,6 +79,14 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format 
 juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState);
 juce::MemoryBlock hostStateCarrying (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState);
 
+// An LV2 host state whose literal for the plug-in is the given text, which the
+// LV2 client reads as "size.base64".
+juce::MemoryBlock lv2HostStateWithText (const juce::MemoryBlock& hostState, const juce::String& text);
+
+// The same host state with the plug-in's part spoiled in its first byte, so
+// that the plug-in refuses it at once: restoring it takes the host's own time.
+juce::MemoryBlock refusedAtOnce (Format format, const juce::MemoryBlock& hostState);
+
 // The plug-in's own block split open: the framework's XML wrapping and, from
 // the VST3 wrapper, a trailer with the wrapper's private data.
 struct StateBlock

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include <sys/stat.h>
@@ -21,8 +23,12 @@ namespace
 // Sanitizer builds run the first fifth of each fuzz, from the same seeds.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int fuzzShare = 5;
+// Everything runs several times slower there; the bound still tells a hang.
+constexpr double restoreBoundMs = 1000.0;
 #else
 constexpr int fuzzShare = 1;
+// A restore on the host's message thread, from the host's call to its return.
+constexpr double restoreBoundMs = 100.0;
 #endif
 
 std::string formatLabel (const testing::TestParamInfo<Format>& info) { return formatName (info.param); }
@@ -152,10 +158,40 @@ protected:
 
     bool isVst3() const { return GetParam() == Format::vst3; }
 
-    void restore (const juce::MemoryBlock& pluginBlock)
+    void restore (const juce::MemoryBlock& pluginBlock) { restoreHostState (hostStateCarrying (GetParam(), saved, pluginBlock)); }
+
+    // The plug-in's share of a restore's time, in milliseconds: the host's
+    // call, less what the host takes for the same state when the plug-in
+    // refuses it at its first byte (for a block of megabytes, the host's own
+    // decoding takes tens of milliseconds). That is measured only when needed.
+    double restoreTimingPlugin (const juce::MemoryBlock& hostState)
     {
-        restoreState (*plugin, hostStateCarrying (GetParam(), saved, pluginBlock));
+        const auto total = restoreHostState (hostState);
+        return total <= restoreBoundMs ? total : total - restoreHostState (refusedAtOnce (GetParam(), hostState));
+    }
+
+    // The time the host's restore took, in milliseconds.
+    double restoreHostState (const juce::MemoryBlock& hostState)
+    {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        restoreState (*plugin, hostState);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
         processSilence (*plugin);
+        return elapsed;
+    }
+
+    // The plug-in's own block as the host saves it now.
+    juce::MemoryBlock ownState() { return pluginStateInside (GetParam(), saveState (*plugin)); }
+
+    // Saved, restored and saved again, the plug-in's block keeps its bytes.
+    testing::AssertionResult roundTripsExactly()
+    {
+        const auto first = ownState();
+        restore (first);
+        const auto second = ownState();
+        if (second == first)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "saved again as\n" << StateBlock::from (second).xml << "\nafter\n" << StateBlock::from (first).xml;
     }
 
     float dryWet() { return pluginParameters (*plugin, GetParam())[5]->getValue(); }
@@ -231,6 +267,91 @@ TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
     }
 }
 
+// Blocks far larger than any the plug-in writes or built to be slow to read,
+// size fields in front of the LV2 client's text that would have it allocate
+// without bound, and numbers a reader could round: each restores within the
+// bound and leaves the plug-in sound, a refused block leaves the state as it
+// was, and from then on saving and restoring keeps the bytes.
+TEST_P (HostedState, HostileBlocksRestoreAtOnceAndRoundTripExactly)
+{
+    const juce::String dryWet50 = "<PARAM id=\"dryWet\" value=\"50.0\"/>";
+    auto carrying = [this] (const juce::String& xml) {
+        auto block = own;
+        block.xml = xml;
+        return hostStateCarrying (GetParam(), saved, block.bytes());
+    };
+    auto withRootAttributes = [this, carrying] (const juce::String& attributes) {
+        return carrying (own.xml.replace ("<PARAMETERS>", "<PARAMETERS" + attributes + ">"));
+    };
+
+    const auto manyAttributes = corvane::test::attributes (262144);
+
+    using Check = std::function<testing::AssertionResult (const juce::XmlElement&)>;
+    const Check nothingMore = [] (const juce::XmlElement&) { return testing::AssertionSuccess(); };
+    struct Case
+    {
+        std::string name;
+        juce::MemoryBlock hostState;
+        bool accepted;
+        Check check;
+    };
+    std::vector<Case> cases {
+        { "a root with 262,144 attributes", withRootAttributes (manyAttributes), false, nothingMore },
+        { "a 4 MB attribute value", withRootAttributes (" memory1_name=\"" + juce::String::repeatedString ("x", 4 << 20) + "\""), false, nothingMore },
+        { "50,000 duplicated entries", carrying (own.xml.replace (dryWet50, juce::String::repeatedString (dryWet50, 50000))), false, nothingMore },
+        { "an attribute the framework would decode into 2^64 bytes", withRootAttributes (" base64:memory1_name=\"-1.AAAA\""), true, nothingMore },
+        { "a memory value a reader could round", withRootAttributes (" memory1_decay=\"7.722758161380215e-05\" memory1_used=\"1\""), true,
+          [] (const juce::XmlElement& xml) {
+              const auto text = xml.getStringAttribute ("memory1_decay");
+              if (std::strtod (text.toRawUTF8(), nullptr) == 7.722758161380215e-05)
+                  return testing::AssertionSuccess();
+              return testing::AssertionFailure() << "memory1_decay saved as " << text;
+          } },
+    };
+
+    if (! isVst3())
+    {
+        // The client's text is "size.base64"; only the size changes here.
+        const auto text = own.bytes().toBase64Encoding();
+        const auto base64 = text.fromFirstOccurrenceOf (".", false, false);
+        const juce::StringArray sizes { "-1", "2147483648", "3000000000", "4294967295", "18446744073709551617",
+                                        juce::String (own.bytes().getSize() + 4096) };
+        for (const auto& size : sizes)
+            cases.push_back ({ "LV2 size field " + size.toStdString(), lv2HostStateWithText (saved, size + "." + base64), false, nothingMore });
+    }
+
+    // What each case starts from: not the defaults, and with a memory.
+    auto start = own;
+    start.xml = start.xml.replace ("<PARAMETERS>", "<PARAMETERS memory2_decay=\"3.0\" memory2_used=\"1\" memory2_name=\"Start\">")
+                    .replace (dryWet50, "<PARAM id=\"dryWet\" value=\"30.0\"/>");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restore (start.bytes());
+        const auto before = ownState();
+        ASSERT_NEAR (dryWet(), 0.3f, 1.0e-6f);
+
+        // The host's own time first: whichever runs first pays for the memory
+        // the host touches the first time.
+        const auto hostOwn = restoreHostState (refusedAtOnce (GetParam(), c.hostState));
+        const auto total = restoreHostState (c.hostState);
+        std::printf ("%s, %s: restored in %.1f ms, %.1f ms of it the host's own\n", formatName (GetParam()), c.name.c_str(),
+                     total, hostOwn);
+        EXPECT_LT (total - hostOwn, restoreBoundMs);
+        EXPECT_TRUE (parametersFiniteAndInRange (*plugin));
+        EXPECT_TRUE (playsNoise (*plugin, 48000.0));
+
+        const auto after = ownState();
+        if (! c.accepted)
+            EXPECT_TRUE (after == before) << "a refused block changed the state";
+        const auto xml = juce::parseXML (StateBlock::from (after).xml);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (c.check (*xml));
+        EXPECT_TRUE (roundTripsExactly());
+    }
+}
+
 // Seeded damage to a valid block with memories in it: text damage that reaches
 // the XML reader, byte damage that reaches the framing and the wrapper's
 // trailer. Each case is restored into the same instance.
@@ -242,6 +363,11 @@ TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
     auto base = own;
     base.xml = base.xml.replace ("<PARAMETERS>", "<PARAMETERS memory1_decay=\"3.0\" memory1_used=\"1\" memory1_name=\"Fuzz\">");
 
+    // Sizes the LV2 client could read in front of its base64.
+    const char* const lv2Sizes[] { "-1", "0", "", "2147483648", "4294967295", "18446744073709551617", "+5", " 5", "1e3", "0x10" };
+
+    int hangs = 0;
+    double slowest = 0.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (int i = 0; i < numCases; ++i)
     {
@@ -252,13 +378,28 @@ TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
         if (damage.below (3) == 0)
             damage.bytes (bytes);
 
-        restore (bytes);
+        auto hostState = hostStateCarrying (GetParam(), saved, bytes);
+        if (! isVst3() && damage.below (4) == 0)
+        {
+            const auto text = bytes.toBase64Encoding();
+            const auto size = damage.below (2) == 0 ? juce::String (lv2Sizes[damage.below ((int) std::size (lv2Sizes))])
+                                                    : juce::String ((juce::int64) bytes.getSize() + damage.below (2001) - 1000);
+            hostState = lv2HostStateWithText (saved, size + "." + text.fromFirstOccurrenceOf (".", false, false));
+        }
+
+        const auto milliseconds = restoreTimingPlugin (hostState);
+        slowest = std::max (slowest, milliseconds);
+        if (milliseconds > restoreBoundMs)
+            ++hangs;
         ASSERT_TRUE (parametersFiniteAndInRange (*plugin)) << "case " << i << " of seed " << seed;
+        ASSERT_TRUE (roundTripsExactly()) << "case " << i << " of seed " << seed;
         if (i % 100 == 0)
             ASSERT_TRUE (playsNoise (*plugin, 48000.0)) << "case " << i;
     }
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    std::printf ("%s: %d damaged state blocks (seed %u) in %.1f s\n", formatName (GetParam()), numCases, seed, seconds);
+    std::printf ("%s: %d damaged state blocks (seed %u) in %.1f s, slowest restore %.1f ms, %d over %.0f ms\n",
+                 formatName (GetParam()), numCases, seed, seconds, slowest, hangs, restoreBoundMs);
+    EXPECT_EQ (hangs, 0) << "restores slower than " << restoreBoundMs << " ms";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, testing::Values (Format::vst3, Format::lv2), formatLabel);
