@@ -36,8 +36,6 @@ bool isMemoryProperty (const juce::String& propertyName)
     return field == "used" || field == "name" || isParameterId (field);
 }
 
-bool isValueProperty (const juce::String& propertyName) { return isParameterId (fieldOf (propertyName)); }
-
 std::optional<juce::var> restoredProperty (const juce::String& propertyName, const juce::String& text)
 {
     const auto field = fieldOf (propertyName);

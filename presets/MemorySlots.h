@@ -54,8 +54,6 @@ juce::Identifier nameProperty (int slot);
 
 // A property name that a write makes: a slot digit and a value, "used" or "name".
 bool isMemoryProperty (const juce::String& propertyName);
-// Whether the property holds one of a memory's parameter values.
-bool isValueProperty (const juce::String& propertyName);
 
 // What a restored state keeps of a root property, given as text: a memory
 // value as a finite number, "used" as a bool, a name cut to kMaxNameLength;
