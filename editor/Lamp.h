@@ -18,7 +18,6 @@ public:
 
     void setOn (bool shouldBeOn);
     bool isOn() const noexcept { return on; }
-    LampColour getColour() const noexcept { return colour; }
 
     void paint (juce::Graphics& g) override;
 

@@ -57,7 +57,7 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
     for (size_t i = 0; i < pageKeys.size(); ++i)
     {
         const juce::String id (corvane::parameterPages[i].paramId);
-        pageKeys[i].setDimmed (isPageDimmedIn (mode, id));
+        pageKeys[i].setDimmed (isPageDimmed (id));
         pageKeys[i].setLit (dataEntry.selectedPage() == id);
     }
 

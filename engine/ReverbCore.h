@@ -2,7 +2,7 @@
 
 #include "DetuneShifter.h"
 #include "EngineParams.h"
-#include "TankLine.h"
+#include "Tank.h"
 #include "VoicingTables.h"
 
 // What the core hands on for each sample of a chunk.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test. Tests that open windows run under a virtual display.
+# The packages come from scripts/install.sh (or scripts/install-deps.sh).
 # Before the main run: the unit tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), and the host-level tests built with
 # ThreadSanitizer (build-tsan/), each in its own folder. CORVANE_SANITIZERS=0
@@ -8,7 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps.sh
 scripts/build.sh
 
 # -noreset: otherwise the X server resets whenever its last client leaves, and a

@@ -1,5 +1,5 @@
 #include "DspPrimitives.h"
-#include "TankLine.h"
+#include "Tank.h"
 
 #include <gtest/gtest.h>
 

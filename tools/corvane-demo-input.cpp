@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -69,9 +70,15 @@ void addChord (juce::AudioBuffer<float>& out, int start, double seconds)
 
 int main (int argc, char* argv[])
 {
+    const std::string usage = "usage: corvane-demo-input OUT.wav\n";
+    if (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h"))
+    {
+        std::cout << usage;
+        return 0;
+    }
     if (argc != 2)
     {
-        std::cerr << "usage: corvane-demo-input OUT.wav\n";
+        std::cerr << usage;
         return 2;
     }
 

@@ -11,12 +11,19 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 int main (int argc, char** argv)
 {
+    const std::string usage = "usage: corvane-snapshot OUT_DIR\n";
+    if (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h"))
+    {
+        std::cout << usage;
+        return 0;
+    }
     if (argc != 2)
     {
-        std::cerr << "usage: corvane-snapshot OUT_DIR\n";
+        std::cerr << usage;
         return 2;
     }
 

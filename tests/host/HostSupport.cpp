@@ -114,7 +114,7 @@ juce::File HostEnvironment::presetFolder() const
 std::unique_ptr<juce::AudioPluginInstance> HostEnvironment::load (Format format, double rate, int blockSize, juce::String& error)
 {
     auto& pluginFormat = format == Format::vst3 ? *vst3 : *lv2;
-    const juce::String identifier = format == Format::vst3 ? juce::String (CORVANE_VST3_BUNDLE) : juce::String ("urn:brenmoor:corvane");
+    const juce::String identifier = format == Format::vst3 ? juce::String (CORVANE_VST3_BUNDLE) : juce::String (CORVANE_LV2_URI);
 
     juce::OwnedArray<juce::PluginDescription> types;
     pluginFormat.findAllTypesForFile (types, identifier);
@@ -194,7 +194,7 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format 
 namespace
 {
 // JUCE's LV2 client saves its block as <plugin-uri:StateString> "size.base64".
-const juce::String lv2StateKey = "urn:brenmoor:corvane:StateString> \"";
+const juce::String lv2StateKey = CORVANE_LV2_URI ":StateString> \"";
 
 juce::Range<int> lv2StateLiteral (const juce::String& text)
 {

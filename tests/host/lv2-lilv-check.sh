@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The LV2 bundle through Debian's lilv tools and JUCE's lilv-based LV2 host:
-# listed, described, and used to render a file. Arguments: the bundle folder
-# and corvane-wav-tool.
+# listed, described, and used to render a file. Arguments: the bundle folder,
+# corvane-wav-tool and the plug-in's URI.
 set -euo pipefail
 
 bundle=$1
 wavtool=$2
-uri=urn:brenmoor:corvane
+uri=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

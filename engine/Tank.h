@@ -81,7 +81,7 @@ public:
         if (roundedLength == cachedLength[n] && decayTime == cachedDecay[n] && rtLow == cachedRtLow[n] && rtHigh == cachedRtHigh[n])
             return;
 
-        const float gain = std::min (kLargestFeedbackGain, std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, kShortestDecaySeconds)));
+        const float gain = std::min (kLargestFeedbackGain, std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, kDecayFloorSeconds)));
         // Low-band factors above 1 stretch further than the factor says.
         const float lowStretch = rtLow <= 1.0f ? rtLow : 1.0f + 1.9f * (rtLow - 1.0f);
         lowFactor[n] = std::pow (gain, 1.0f / lowStretch - 1.0f);
@@ -118,9 +118,10 @@ private:
     static constexpr float kShortestDelay = 8.0f;
     // The feedback's soft knee bends only what passes its threshold.
     static constexpr float kKneeThreshold = 0.92f, kKneeWidth = 0.18f, kKneeSlope = 5.0f;
-    // The feedback gain never reaches 1, and decay times below the shortest count as it.
+    // The feedback gain never reaches 1, and decay times below the floor count
+    // as it (the panel's scale starts higher, at kShortestDecaySeconds).
     static constexpr float kLargestFeedbackGain = 0.9995f;
-    static constexpr float kShortestDecaySeconds = 0.15f;
+    static constexpr float kDecayFloorSeconds = 0.15f;
 
     std::vector<float> memory; // kLines lines of lineLength + kGuard floats, one after another
     int32_t lineLength = 0;
