@@ -1,8 +1,8 @@
 // Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks. The
 // realtime counter is audio seconds per CPU second.
 
-#include "ReverbEngine.h"
 #include "plugin/CircuitDna.h"
+#include "ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,12 +24,10 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     // The canvas itself lets double-clicks through to the editor; its children still get theirs.
     canvas.setInterceptsMouseClicks (false, true);
 
-    wordmark = juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg,
-                                                    (size_t) BinaryData::brenmoor_wordmark_svgSize);
+    wordmark = juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg, (size_t) BinaryData::brenmoor_wordmark_svgSize);
 
     setResizable (true, true);
-    setResizeLimits (layout::canvas.width / 2, layout::canvas.height / 2, layout::canvas.width * 3 / 2,
-                     layout::canvas.height * 3 / 2);
+    setResizeLimits (layout::canvas.width / 2, layout::canvas.height / 2, layout::canvas.width * 3 / 2, layout::canvas.height * 3 / 2);
     getConstrainer()->setFixedAspectRatio (2.0);
     setSize (960, 480);
 
@@ -244,9 +242,9 @@ void CorvaneReverbAudioProcessorEditor::buildKeypad()
 
 void CorvaneReverbAudioProcessorEditor::buildToggleKeys()
 {
-    const std::pair<PanelKey*, const char*> toggles[] {
-        { &vintageKey, "VINTAGE OUT" }, { &delaySyncKey, "DELAY SYNC" }, { &pingPongKey, "PING-PONG" }
-    };
+    const std::pair<PanelKey*, const char*> toggles[] { { &vintageKey, "VINTAGE OUT" },
+                                                        { &delaySyncKey, "DELAY SYNC" },
+                                                        { &pingPongKey, "PING-PONG" } };
 
     for (auto [key, name] : toggles)
     {
@@ -265,10 +263,7 @@ void CorvaneReverbAudioProcessorEditor::buildToggleKeys()
 }
 
 //==============================================================================
-void CorvaneReverbAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
-}
+void CorvaneReverbAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
 
 void CorvaneReverbAudioProcessorEditor::resized()
 {
@@ -277,10 +272,7 @@ void CorvaneReverbAudioProcessorEditor::resized()
     layOutChildren();
 }
 
-float CorvaneReverbAudioProcessorEditor::canvasScale() const
-{
-    return (float) getWidth() / (float) layout::canvas.width;
-}
+float CorvaneReverbAudioProcessorEditor::canvasScale() const { return (float) getWidth() / (float) layout::canvas.width; }
 
 void CorvaneReverbAudioProcessorEditor::layOutChildren()
 {
@@ -339,7 +331,8 @@ void CorvaneReverbAudioProcessorEditor::timerCallback()
     refreshPanel();
     updateHeadroomLamps();
     followCurrentPreset();
-    dnaLabel.setText ("CIRCUIT DNA " + juce::String (corvane::circuitSerial.data(), corvane::circuitSerial.size()), juce::dontSendNotification);
+    dnaLabel.setText ("CIRCUIT DNA " + juce::String (corvane::circuitSerial.data(), corvane::circuitSerial.size()),
+                      juce::dontSendNotification);
 }
 
 void CorvaneReverbAudioProcessorEditor::togglePresetBrowser()
@@ -392,10 +385,12 @@ void CorvaneReverbAudioProcessorEditor::closeOverlayLater (std::unique_ptr<juce:
     // Only if this very overlay is still open then: a BROWSE or CURVES press may have closed it first.
     juce::Component::SafePointer<CorvaneReverbAudioProcessorEditor> editor (this);
     juce::Component::SafePointer<juce::Component> closing (overlay.get());
-    juce::MessageManager::callAsync ([editor, closing, &overlay, toggle] {
-        if (editor != nullptr && closing != nullptr && overlay.get() == closing.getComponent())
-            (editor->*toggle)();
-    });
+    juce::MessageManager::callAsync (
+        [editor, closing, &overlay, toggle]
+        {
+            if (editor != nullptr && closing != nullptr && overlay.get() == closing.getComponent())
+                (editor->*toggle)();
+        });
 }
 
 void CorvaneReverbAudioProcessorEditor::updateHeadroomLamps()

@@ -64,7 +64,9 @@ private:
     class Canvas : public juce::Component
     {
     public:
-        explicit Canvas (CorvaneReverbAudioProcessorEditor& e) : editor (e) {}
+        explicit Canvas (CorvaneReverbAudioProcessorEditor& e)
+            : editor (e)
+        {}
         void paint (juce::Graphics& g) override { editor.drawPanel (g); }
 
     private:
@@ -102,8 +104,7 @@ private:
     std::array<corvane_panel::SegDisplay, 4> displays;
     juce::TextEditor valueEntryField;
     juce::Label dnaLabel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vintageAttachment, delaySyncAttachment,
-        pingPongAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vintageAttachment, delaySyncAttachment, pingPongAttachment;
 
     void timerCallback() override;
 
@@ -111,7 +112,9 @@ private:
     // field as losing focus does: the keys never take focus themselves.
     struct EntryFieldCloser : juce::MouseListener
     {
-        explicit EntryFieldCloser (CorvaneReverbAudioProcessorEditor& e) : editor (e) {}
+        explicit EntryFieldCloser (CorvaneReverbAudioProcessorEditor& e)
+            : editor (e)
+        {}
         void mouseDown (const juce::MouseEvent& e) override;
         CorvaneReverbAudioProcessorEditor& editor;
     };
@@ -120,8 +123,8 @@ private:
     // Artwork
     void drawPanel (juce::Graphics& g);
     void drawPlate (juce::Graphics& g, juce::Rectangle<float> r);
-    void drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
-                           juce::Justification justification, float size);
+    void drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification justification,
+                           float size);
 
     // Construction steps
     void buildKeys();

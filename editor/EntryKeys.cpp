@@ -25,10 +25,7 @@ void CorvaneReverbAudioProcessorEditor::setParameterValue (const juce::String& i
     refreshPanel();
 }
 
-void CorvaneReverbAudioProcessorEditor::nudgeSelected (int direction)
-{
-    carryOut (dataEntry.nudge (direction));
-}
+void CorvaneReverbAudioProcessorEditor::nudgeSelected (int direction) { carryOut (dataEntry.nudge (direction)); }
 
 void CorvaneReverbAudioProcessorEditor::dragPage (int row, float steps)
 {
@@ -41,10 +38,7 @@ void CorvaneReverbAudioProcessorEditor::appendEntry (juce::juce_wchar c)
     refreshPanel();
 }
 
-void CorvaneReverbAudioProcessorEditor::enterPressed()
-{
-    carryOut (dataEntry.enter());
-}
+void CorvaneReverbAudioProcessorEditor::enterPressed() { carryOut (dataEntry.enter()); }
 
 void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outcome& outcome)
 {

@@ -6,8 +6,7 @@ namespace corvane_panel
 {
 Lamp::Lamp (LampColour lampColour)
     : colour (lampColour)
-{
-}
+{}
 
 void Lamp::setOn (bool shouldBeOn)
 {

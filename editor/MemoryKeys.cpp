@@ -30,8 +30,8 @@ juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot)
 // may close the editor while the window is still open, and then nothing is written.
 void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
 {
-    auto* window = new juce::AlertWindow ("Name memory slot", "Give this Corvane memory a name.",
-                                          juce::MessageBoxIconType::QuestionIcon, nullptr);
+    auto* window
+        = new juce::AlertWindow ("Name memory slot", "Give this Corvane memory a name.", juce::MessageBoxIconType::QuestionIcon, nullptr);
     window->addTextEditor ("name", corvane::memories::proposedName (processor.getValueTreeState(), slot), "Name", false);
     // Selected, so that typing replaces the proposed name.
     window->getTextEditor ("name")->selectAll();
@@ -40,9 +40,12 @@ void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<CorvaneReverbAudioProcessorEditor> editor (this);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([editor, window, slot] (int result)
-    {
-        if (result == 1 && editor != nullptr)
-            editor->writeMemory (slot, window->getTextEditorContents ("name"));
-    }), true);
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [editor, window, slot] (int result)
+                                 {
+                                     if (result == 1 && editor != nullptr)
+                                         editor->writeMemory (slot, window->getTextEditorContents ("name"));
+                                 }),
+                             true);
 }

@@ -6,15 +6,15 @@ using namespace corvane_panel;
 
 void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 {
-    g.setGradientFill (juce::ColourGradient (palette::panelBase.brighter (0.05f), 0.0f, 0.0f,
-                                             palette::panelBase.darker (0.06f), 0.0f, (float) layout::canvas.height, false));
+    g.setGradientFill (juce::ColourGradient (palette::panelBase.brighter (0.05f), 0.0f, 0.0f, palette::panelBase.darker (0.06f), 0.0f,
+                                             (float) layout::canvas.height, false));
     g.fillRect (layout::canvas.toRect());
 
     drawPlate (g, layout::headerPlate.toFloat());
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, layout::wordmark.toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop
-                                                                 | juce::RectanglePlacement::onlyReduceInSize,
+        wordmark->drawWithin (g, layout::wordmark.toFloat(),
+                              juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop | juce::RectanglePlacement::onlyReduceInSize,
                               1.0f);
 
     juce::String product;
@@ -85,9 +85,8 @@ void CorvaneReverbAudioProcessorEditor::drawPlate (juce::Graphics& g, juce::Rect
     g.drawLine (r.getX() + 7.0f, r.getY() + 1.5f, r.getRight() - 7.0f, r.getY() + 1.5f, 1.0f);
 }
 
-void CorvaneReverbAudioProcessorEditor::drawEngravedText (juce::Graphics& g, const juce::String& text,
-                                                          juce::Rectangle<float> r, juce::Justification justification,
-                                                          float size)
+void CorvaneReverbAudioProcessorEditor::drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
+                                                          juce::Justification justification, float size)
 {
     g.setFont (corvane::monoFont (size, 400));
     g.setColour (atAlpha (juce::Colours::white, 0.55f));

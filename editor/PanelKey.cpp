@@ -28,8 +28,7 @@ juce::Colour stripeColour (KeyStyle style)
 
 bool hasLed (KeyStyle style)
 {
-    return ! (style == KeyStyle::MemoryWrite || style == KeyStyle::MemoryRead
-              || style == KeyStyle::Digit || style == KeyStyle::Enter);
+    return ! (style == KeyStyle::MemoryWrite || style == KeyStyle::MemoryRead || style == KeyStyle::Digit || style == KeyStyle::Enter);
 }
 
 PanelKey::PanelKey()
@@ -164,15 +163,13 @@ void PanelKey::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     const float r = juce::jmin (h * 0.16f, 6.0f);
 
-    g.setColour (down ? palette::keyCap.darker (0.2f)
-                      : (highlighted ? palette::keyCap.brighter (0.35f) : palette::keyCap));
+    g.setColour (down ? palette::keyCap.darker (0.2f) : (highlighted ? palette::keyCap.brighter (0.35f) : palette::keyCap));
     g.fillRoundedRectangle (b, r);
 
     if (! down)
     {
         g.setGradientFill (juce::ColourGradient (atAlpha (juce::Colours::white, 0.055f), x + w / 2.0f, y,
-                                                 juce::Colours::white.withAlpha (0.0f), x + w / 2.0f, y + h * 0.42f,
-                                                 false));
+                                                 juce::Colours::white.withAlpha (0.0f), x + w / 2.0f, y + h * 0.42f, false));
         g.fillRoundedRectangle (x, y, w, juce::jmax (h - h * 0.58f, 0.0f), r);
     }
 
@@ -225,8 +222,7 @@ void PanelKey::paintButton (juce::Graphics& g, bool highlighted, bool down)
         return;
 
     const bool twoLines = lowerLegend.isNotEmpty();
-    const float height = twoLines ? juce::jlimit (8.0f, 12.0f, (float) H * 0.2f)
-                                  : juce::jlimit (8.0f, 13.0f, (float) H * 0.26f);
+    const float height = twoLines ? juce::jlimit (8.0f, 12.0f, (float) H * 0.2f) : juce::jlimit (8.0f, 13.0f, (float) H * 0.26f);
     g.setFont (corvane::sansFont (height, 600));
 
     const auto shadow = atAlpha (juce::Colours::black, 0.35f);

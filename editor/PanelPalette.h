@@ -27,10 +27,7 @@ namespace palette
 } // namespace palette
 
 // A colour with its alpha byte replaced by a x 255, rounded.
-inline juce::Colour atAlpha (juce::Colour colour, float a)
-{
-    return colour.withAlpha ((juce::uint8) juce::roundToInt (a * 255.0f));
-}
+inline juce::Colour atAlpha (juce::Colour colour, float a) { return colour.withAlpha ((juce::uint8) juce::roundToInt (a * 255.0f)); }
 
 juce::Colour stripeColour (KeyStyle style);
 bool hasLed (KeyStyle style);

@@ -45,8 +45,14 @@ inline constexpr std::array<FilterKeyGroup, 4> kFilterKeyGroups { {
 // REVERB A to D: the character voicing (Chamber to Luxe, in key order), then
 // what every reverb program resets, then the program's own column.
 inline constexpr std::array<ParameterValue, 8> kReverbProgramCommon { {
-    { "reverbTail", 1.0f }, { "mix", 38.0f }, { "k1", 0.0f }, { "k2", 0.0f },
-    { "t1", 0.0f }, { "t2", 0.0f }, { "lowTilt", -1.0f }, { "detune", 0.0f },
+    { "reverbTail", 1.0f },
+    { "mix", 38.0f },
+    { "k1", 0.0f },
+    { "k2", 0.0f },
+    { "t1", 0.0f },
+    { "t2", 0.0f },
+    { "lowTilt", -1.0f },
+    { "detune", 0.0f },
 } };
 
 struct ReverbProgramRow
@@ -91,7 +97,9 @@ struct EchoProgram
     std::array<float, 9> values; // in kEchoProgramIds order
 };
 
-inline constexpr std::array<const char*, 9> kEchoProgramIds { "mix", "t1", "t2", "k1", "k2", "lowCut", "highCut", "earlyLevel", "subLevel" };
+inline constexpr std::array<const char*, 9> kEchoProgramIds {
+    "mix", "t1", "t2", "k1", "k2", "lowCut", "highCut", "earlyLevel", "subLevel"
+};
 inline constexpr std::array<EchoProgram, 4> kEchoPrograms { {
     { EffectMode::echo1, { 32.0f, 120.0f, 0.0f, 0.3f, 0.0f, 100.0f, 5000.0f, 0.0f, 0.0f } },
     { EffectMode::echo2, { 30.0f, 60.0f, 90.0f, 0.45f, 0.3f, 100.0f, 10000.0f, 0.0f, 0.0f } },

@@ -30,15 +30,9 @@ float nudgeStep (const juce::String& id, float pageStep)
     return index < 0 ? pageStep : juce::jmax (pageStep, kParameters[(size_t) index].step);
 }
 
-juce::String withDecimals (float v, int decimals)
-{
-    return juce::String (v, juce::jmax (decimals, 1));
-}
+juce::String withDecimals (float v, int decimals) { return juce::String (v, juce::jmax (decimals, 1)); }
 
-juce::String pageValueText (float v, float pageStep)
-{
-    return pageStep < 0.1f ? withDecimals (v, 2) : defaultForm (v);
-}
+juce::String pageValueText (float v, float pageStep) { return pageStep < 0.1f ? withDecimals (v, 2) : defaultForm (v); }
 
 juce::String defaultForm (float v)
 {
@@ -47,13 +41,7 @@ juce::String defaultForm (float v)
     return stream.str();
 }
 
-juce::String roundedText (float v)
-{
-    return juce::String (juce::roundToInt (v));
-}
+juce::String roundedText (float v) { return juce::String (juce::roundToInt (v)); }
 
-juce::String paddedTo3 (const juce::String& text)
-{
-    return text.paddedLeft ('0', 3);
-}
+juce::String paddedTo3 (const juce::String& text) { return text.paddedLeft ('0', 3); }
 } // namespace corvane

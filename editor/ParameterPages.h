@@ -86,12 +86,15 @@ inline constexpr std::array<ParameterPage, 24> parameterPages { {
     { "modDepth", "MOD", "DEPTH", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
 } };
 
-static_assert ([] {
-    for (const auto& page : parameterPages)
-        if (page.step() <= 0.0f)
-            return false;
-    return true;
-}(), "every page key must move its parameter");
+static_assert (
+    []
+    {
+        for (const auto& page : parameterPages)
+            if (page.step() <= 0.0f)
+                return false;
+        return true;
+    }(),
+    "every page key must move its parameter");
 
 // The first page of a parameter, or null.
 const ParameterPage* findPage (const juce::String& id);

@@ -84,8 +84,8 @@ void CorvaneReverbAudioProcessorEditor::showPresetStatus()
     const auto& manager = processor.getPresetManager();
     const auto& presets = manager.getPresets();
     const int index = manager.getCurrentIndex();
-    statusText = index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase()
-                                                   : juce::String();
+    statusText
+        = index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase() : juce::String();
     shownPresetIndex = index;
 }
 

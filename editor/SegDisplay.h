@@ -22,7 +22,7 @@ public:
 
         Kind kind;
         float left; // cursor position of the cell before the slant
-        int code;   // segment bits, for digits
+        int code; // segment bits, for digits
     };
 
     void setText (const juce::String& newText);

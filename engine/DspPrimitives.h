@@ -24,10 +24,7 @@ inline int roundToSamples (double x) noexcept { return (int) std::nearbyint (x);
 inline int roundToSamples (float x) noexcept { return (int) std::nearbyint (x); }
 
 // The pole exp(-2 pi frequency / fs) that both one-pole filters share.
-inline float onePoleCoefficient (float frequency, float fs) noexcept
-{
-    return std::exp (-2.0f * kPi * frequency / fs);
-}
+inline float onePoleCoefficient (float frequency, float fs) noexcept { return std::exp (-2.0f * kPi * frequency / fs); }
 
 inline float onePoleLowPass (float& state, float x, float a) noexcept
 {
@@ -154,10 +151,7 @@ inline int wrapNext (int i, int size) noexcept { return i + 1 == size ? 0 : i + 
 
 // The interpolation formulas, shared by the guarded lines, the early taps and
 // the tanks. y0 .. y3 are the samples at i - 1 .. i + 2.
-inline float linearBetween (float y1, float y2, float f) noexcept
-{
-    return (1.0f - f) * y1 + f * y2;
-}
+inline float linearBetween (float y1, float y2, float f) noexcept { return (1.0f - f) * y1 + f * y2; }
 
 inline float cubicBetween (float y0, float y1, float y2, float y3, float f) noexcept
 {
@@ -175,9 +169,7 @@ struct LagrangeWeights
 
 inline LagrangeWeights lagrangeWeights (float f) noexcept
 {
-    return { -f * (f - 1.0f) * (f - 2.0f) / 6.0f,
-             0.5f * (f + 1.0f) * (f - 1.0f) * (f - 2.0f),
-             -0.5f * f * (f + 1.0f) * (f - 2.0f),
+    return { -f * (f - 1.0f) * (f - 2.0f) / 6.0f, 0.5f * (f + 1.0f) * (f - 1.0f) * (f - 2.0f), -0.5f * f * (f + 1.0f) * (f - 2.0f),
              f * (f + 1.0f) * (f - 1.0f) / 6.0f };
 }
 
@@ -283,10 +275,7 @@ struct DiffuserChain
 {
     DiffuserStage stage1, stage2;
 
-    float process (float x, float amount) noexcept
-    {
-        return blend (x, stage2.process (stage1.process (x)), amount);
-    }
+    float process (float x, float amount) noexcept { return blend (x, stage2.process (stage1.process (x)), amount); }
 
     // n samples from in to out; the positions stay in registers for the run.
     void process (const float* in, float* out, float amount, int n) noexcept

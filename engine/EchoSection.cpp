@@ -55,7 +55,8 @@ void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
     }
 
     const float maxDelay = (float) echoLineL.length - 2.0f;
-    auto toSamples = [&] (float ms) {
+    auto toSamples = [&] (float ms)
+    {
         const float d = ms * 0.001f * fs;
         return d < 1.0f ? 1.0f : std::min (d, maxDelay);
     };

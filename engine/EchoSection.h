@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DspPrimitives.h"
-#include "FastMath.h"
 #include "EngineParams.h"
+#include "FastMath.h"
 
 // Two modulated feedback delay lines with low-passed taps: the echo and delay
 // programs, tempo sync, ping-pong and the routings against the reverb.
@@ -15,8 +15,8 @@ public:
 
     // n samples: the inputs, and the reverb return (read only when the reverb
     // feeds the delay); the echo outputs land in outL/outR.
-    inline void process (const float* inL, const float* inR, const float* revL, const float* revR,
-                         float* outL, float* outR, int n) noexcept;
+    inline void process (const float* inL, const float* inR, const float* revL, const float* revR, float* outL, float* outR,
+                         int n) noexcept;
 
     // The outputs of the last sample processed, which the delay-into-reverb
     // routing feeds into the next sample's reverb input.
@@ -65,8 +65,8 @@ private:
 };
 
 //==============================================================================
-inline void EchoSection::process (const float* inL, const float* inR, const float* revL, const float* revR,
-                                  float* outL, float* outR, int n) noexcept
+inline void EchoSection::process (const float* inL, const float* inR, const float* revL, const float* revR, float* outL, float* outR,
+                                  int n) noexcept
 {
     using namespace corvane::dsp;
 
@@ -109,7 +109,8 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         const float mono = (inL[i] + inR[i]) / 2.0f;
         const float reverbFeed = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
         const float lineInL = tanhKnee (reverbFeed + mono + feedback1 * feedbackA, kKneeThreshold, kKneeWidth, kKneeSlope);
-        const float lineInR = tanhKnee (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB, kKneeThreshold, kKneeWidth, kKneeSlope);
+        const float lineInR
+            = tanhKnee (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB, kKneeThreshold, kKneeWidth, kKneeSlope);
 
         echoLineL.write (echoIndex, lineInL);
         echoLineR.write (echoIndex, lineInR);

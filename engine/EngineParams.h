@@ -3,15 +3,33 @@
 #include <cstdint>
 
 // The choice parameters, by the index the host sees for each choice.
-enum class Voicing : int32_t { chamber, broadcast, wide, luxe };
+enum class Voicing : int32_t
+{
+    chamber,
+    broadcast,
+    wide,
+    luxe
+};
 
 // Reverb alone leaves the echo section off.
-enum class EffectMode : int32_t { reverb, echo1, echo2, delay1, delay2 };
+enum class EffectMode : int32_t
+{
+    reverb,
+    echo1,
+    echo2,
+    delay1,
+    delay2
+};
 
 // Echo 2 and Delay 2 run the two lines apart, one per channel.
 inline bool isDualLine (EffectMode mode) noexcept { return mode == EffectMode::echo2 || mode == EffectMode::delay2; }
 
-enum class Routing : int32_t { parallel, delayIntoReverb, reverbIntoDelay };
+enum class Routing : int32_t
+{
+    parallel,
+    delayIntoReverb,
+    reverbIntoDelay
+};
 
 // Per-block snapshot of the parameters, filled by the processor on the audio
 // thread and read as constants by the engine for the whole block. The primary
@@ -20,11 +38,11 @@ enum class Routing : int32_t { parallel, delayIntoReverb, reverbIntoDelay };
 // modulation, echo, filter and output settings) and the host tempo.
 struct PrimaryParams
 {
-    float decay = 58.0f;     // 0..100
-    float predelay = 18.0f;  // ms
-    float size = 68.0f;      // 0..100
+    float decay = 58.0f; // 0..100
+    float predelay = 18.0f; // ms
+    float size = 68.0f; // 0..100
     float character = 66.0f; // 0..100
-    float dryWet = 50.0f;    // 0..100
+    float dryWet = 50.0f; // 0..100
     Voicing preset = Voicing::luxe;
 };
 

@@ -49,10 +49,7 @@ inline float cosSmall (float x) noexcept
 constexpr float kSinInRangeLimit = 1.0e4f;
 
 // sin(x) for any x: the library takes arguments too large to reduce in single precision.
-inline float fastSin (float x) noexcept
-{
-    return std::abs (x) <= kSinInRangeLimit ? sinInRange (x) : std::sin (x);
-}
+inline float fastSin (float x) noexcept { return std::abs (x) <= kSinInRangeLimit ? sinInRange (x) : std::sin (x); }
 
 // e^x for |x| <= 87: x = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to
 // r^7 (relative remainder below 1e-8), and 2^k placed in the exponent bits.
@@ -65,7 +62,10 @@ inline float expInRange (float x) noexcept
 
     const float k = (x * log2e + roundingShift) - roundingShift;
     const float r = (x - k * ln2High) - k * ln2Low;
-    const float p = 1.0f + r * (1.0f + r * (0.5f + r * (1.6666667e-1f + r * (4.1666668e-2f + r * (8.3333338e-3f + r * (1.3888889e-3f + r * 1.9841270e-4f))))));
+    const float p = 1.0f
+        + r
+            * (1.0f
+               + r * (0.5f + r * (1.6666667e-1f + r * (4.1666668e-2f + r * (8.3333338e-3f + r * (1.3888889e-3f + r * 1.9841270e-4f))))));
 
     const int32_t bits = ((int32_t) k + 127) << 23;
     float scale;
@@ -93,8 +93,5 @@ inline float exp2Small (float x) noexcept
 }
 
 // 2^x for any x: the library beyond the small range.
-inline float fastExp2 (float x) noexcept
-{
-    return std::abs (x) <= kExp2SmallLimit ? exp2Small (x) : std::exp2 (x);
-}
+inline float fastExp2 (float x) noexcept { return std::abs (x) <= kExp2SmallLimit ? exp2Small (x) : std::exp2 (x); }
 } // namespace corvane::dsp

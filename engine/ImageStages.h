@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EngineParams.h"
-#include "VoicingTables.h"
 #include "DspPrimitives.h"
+#include "EngineParams.h"
 #include "FastMath.h"
+#include "VoicingTables.h"
 
 // The two stereo image stages that turn the tank return pair into the reverb
 // return pair: a short cross-delay and mid/side rotation with a diffused side
@@ -102,9 +102,10 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
         const float side = (a[i] - b[i]) / 2.0f, mid = (a[i] + b[i]) / 2.0f;
         const float angle = (0.16f + 0.035f * wander[i]) * imageAmount;
         const float cosine = cosSmall (angle), sine = sinSmall (angle); // |angle| <= 0.2
-        const float rotatedMid = (cosine * mid - sine * side) * (1.0f - 0.16f * imageAmount) + 0.24f * imageAmount * (longCross + shortCross) / 2.0f;
-        const float rotated = (cosine * side + sine * mid) * (1.0f + 0.42f * imageAmount) + 0.72f * imageAmount * (shortCross - longCross) / 2.0f
-                            + 0.08f * imageAmount * (edgeL[j] - edgeR[j]) / 2.0f;
+        const float rotatedMid
+            = (cosine * mid - sine * side) * (1.0f - 0.16f * imageAmount) + 0.24f * imageAmount * (longCross + shortCross) / 2.0f;
+        const float rotated = (cosine * side + sine * mid) * (1.0f + 0.42f * imageAmount)
+            + 0.72f * imageAmount * (shortCross - longCross) / 2.0f + 0.08f * imageAmount * (edgeL[j] - edgeR[j]) / 2.0f;
         sideInput[j] = rotatedMid + 0.08f * rotated;
         rotatedSide[j] = rotated;
 
@@ -132,7 +133,8 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
     {
         const auto j = (size_t) i;
         const float midOut = boundedMid[j], bound = sideBound[j];
-        const float bent = fastTanh ((toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * imageDrive) + (1.0f + 0.08f * imageDrive) * rotatedSide[j]) / bound);
+        const float bent = fastTanh (
+            (toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * imageDrive) + (1.0f + 0.08f * imageDrive) * rotatedSide[j]) / bound);
         imagedL[j] = clamp ((midOut + bent * bound) / norm, -1.0f, 1.0f);
         imagedR[j] = clamp ((midOut - bent * bound) / norm, -1.0f, 1.0f);
     }
@@ -179,7 +181,8 @@ inline void ImageStages::spread (float* left, float* right, int n) noexcept
         const float mid = (a + b) / 2.0f + 0.12f * width * farLowSum[j] / 2.0f;
         const float bound = std::abs (mid) * (1.35f + 0.5f * width) + 0.018f;
         const float bent = fastTanh ((0.2f * width * farHighDifference[j] / 2.0f + sideGain * (a - b) / 2.0f
-                                       + 0.09f * width * nearDifference[j] / 2.0f + 0.045f * width * edgeDifference[j] / 2.0f) / bound);
+                                      + 0.09f * width * nearDifference[j] / 2.0f + 0.045f * width * edgeDifference[j] / 2.0f)
+                                     / bound);
         left[i] = clamp ((mid + bent * bound) / sideGain, -1.0f, 1.0f);
         right[i] = clamp ((mid - bent * bound) / sideGain, -1.0f, 1.0f);
     }

@@ -20,10 +20,7 @@ void ReturnRider::reset() noexcept
     hissL = hissR = 0;
 }
 
-void VintageConverter::prepare (double sampleRate)
-{
-    coefficient = 1.0f - std::exp (-2.0f * kPi * kBandLimitHz / (float) sampleRate);
-}
+void VintageConverter::prepare (double sampleRate) { coefficient = 1.0f - std::exp (-2.0f * kPi * kBandLimitHz / (float) sampleRate); }
 
 void VintageConverter::reset() noexcept
 {

@@ -15,8 +15,8 @@ public:
     // Scales n samples of the reverb return by tail, output gain and the rider,
     // and adds the hiss: the envelope, the gain and the hiss sample by sample,
     // the scaling side by side.
-    inline void process (const float* revL, const float* revR, const float* preDelayed, const float* level,
-                         float tail, float outputGain, float* outL, float* outR, int n) noexcept;
+    inline void process (const float* revL, const float* revR, const float* preDelayed, const float* level, float tail, float outputGain,
+                         float* outL, float* outR, int n) noexcept;
 
     // What tests look at: what a reset must bring back.
     struct Inspection
@@ -44,8 +44,8 @@ private:
     alignas (32) Signal envelope {}, gain {}, hissOutL {}, hissOutR {};
 };
 
-inline void ReturnRider::process (const float* revL, const float* revR, const float* preDelayed, const float* level,
-                                  float tail, float outputGain, float* outL, float* outR, int n) noexcept
+inline void ReturnRider::process (const float* revL, const float* revR, const float* preDelayed, const float* level, float tail,
+                                  float outputGain, float* outL, float* outR, int n) noexcept
 {
     using namespace corvane::dsp;
 

@@ -37,12 +37,14 @@ void ReverbCore::prepare (double sampleRate)
 
     preDelayLine.assign ((size_t) std::max (8, roundToSamples (kPreDelayLineSeconds * sampleRate)), 0.0f);
 
-    static_assert ([] {
-        for (const auto& pattern : kEarlyPatterns)
-            if (pattern.numTaps > kMaxEarlyTaps)
-                return false;
-        return true;
-    }());
+    static_assert (
+        []
+        {
+            for (const auto& pattern : kEarlyPatterns)
+                if (pattern.numTaps > kMaxEarlyTaps)
+                    return false;
+            return true;
+        }());
     const float lineSize = (float) preDelayLine.size();
     for (size_t p = 0; p < kEarlyPatterns.size(); ++p)
     {
@@ -110,8 +112,8 @@ void ReverbCore::reset() noexcept
     preDelayIndex = 0;
 }
 
-void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
-                             const CircuitDna& dna, const SecondaryParams& secondary) noexcept
+void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
+                             const SecondaryParams& secondary) noexcept
 {
     const float diffusion = clamp (voicing.diffusion, 0.0f, 1.0f);
     const float density = clamp (voicing.density, 0.0f, 1.0f);
@@ -153,7 +155,8 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     const float depth = tankModulationDepth (density, clamp (secondary.modDepth, 0.0f, 100.0f));
     const float inputGain = 0.13f + 0.05f * density;
 
-    auto configure = [&] (Tank& tank, TankSettings& settings) {
+    auto configure = [&] (Tank& tank, TankSettings& settings)
+    {
         settings.modulationDepth = depth;
         settings.inputGain = inputGain;
         for (int i = 0; i < Tank::kLines; ++i)

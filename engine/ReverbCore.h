@@ -30,8 +30,8 @@ public:
     void reset() noexcept;
 
     // Derives everything that stays constant for a block of samples.
-    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
-                     const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
+    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
+                     const SecondaryParams& secondary) noexcept;
 
     // A chunk of n samples runs through the three parts in turn, each over
     // all n samples before the next; the results land in output().
@@ -138,8 +138,8 @@ private:
     struct EarlyTaps
     {
         float samples[kMaxEarlyTaps]; // the tap's distance in samples
-        float gain[kMaxEarlyTaps];    // 0 for taps that do not fit the line
-        float left[kMaxEarlyTaps];    // cos and sin of the pan angle
+        float gain[kMaxEarlyTaps]; // 0 for taps that do not fit the line
+        float left[kMaxEarlyTaps]; // cos and sin of the pan angle
         float right[kMaxEarlyTaps];
         int count;
     };
@@ -237,7 +237,8 @@ inline void ReverbCore::runSend (const float* inL, const float* inR, const float
         const float lowBand = onePoleLowPass (bandLowState, mono, bandLowCoefficient);
         const float belowMid = onePoleLowPass (bandMidState, mono, bandMidCoefficient);
         const float midBand = belowMid - lowBand, highBand = mono - belowMid;
-        auto follow = [] (float& envelope, float band) {
+        auto follow = [] (float& envelope, float band)
+        {
             const float magnitude = std::abs (band);
             envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
         };

@@ -23,8 +23,8 @@ void ReverbEngine::reset() noexcept
     vintage.reset();
 }
 
-void ReverbEngine::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
-                               const CircuitDna& dna, const SecondaryParams& secondary) noexcept
+void ReverbEngine::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
+                               const SecondaryParams& secondary) noexcept
 {
     core.beginBlock (primary, voicing, dna, secondary);
     imageStages.beginBlock (primary, voicing);
@@ -48,9 +48,7 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     // The echo section takes the reverb return when the reverb feeds the delay,
     // so it runs after the image stages, unless the delay feeds the reverb:
     // then it runs first, and the reverb takes each sample's echo one sample later.
-    auto runEcho = [&] {
-        echo.process (inL, inR, c.returnedL.data(), c.returnedR.data(), c.echoL.data(), c.echoR.data(), n);
-    };
+    auto runEcho = [&] { echo.process (inL, inR, c.returnedL.data(), c.returnedR.data(), c.echoL.data(), c.echoR.data(), n); };
 
     c.echoInL[0] = echo.lastOutputLeft();
     c.echoInR[0] = echo.lastOutputRight();
@@ -105,9 +103,8 @@ inline void ReverbEngine::mixDryAndLimit (const float* inL, const float* inR, fl
     }
 }
 
-ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, const PrimaryParams& primary,
-                                                        const CharacterVoicing& voicing, const CircuitDna& dna,
-                                                        const SecondaryParams& secondary) noexcept
+ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing,
+                                                        const CircuitDna& dna, const SecondaryParams& secondary) noexcept
 {
     beginBlock (primary, voicing, dna, secondary);
     StereoSample out;
@@ -127,8 +124,8 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
 #endif
 
 CORVANE_SAMPLE_LOOP
-void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary,
-                            const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary, const SecondaryParams& secondary,
+                            const CircuitDna& dna) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

@@ -25,8 +25,8 @@ public:
     void reset() noexcept;
 
     // Processes the block in place; a one-channel buffer is taken as both inputs.
-    void process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary,
-                  const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary, const SecondaryParams& secondary,
+                  const CircuitDna& dna) noexcept;
 
     struct StereoSample
     {
@@ -34,8 +34,8 @@ public:
     };
 
     // One sample with its own parameter records; the same result as process() gives.
-    StereoSample processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing,
-                                const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
+    StereoSample processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
+                                const SecondaryParams& secondary) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     bool isPrepared() const noexcept { return prepared; }
@@ -48,8 +48,8 @@ public:
     const VintageConverter& getVintageConverter() const noexcept { return vintage; }
 
 private:
-    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing,
-                     const CircuitDna& dna, const SecondaryParams& secondary) noexcept;
+    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
+                     const SecondaryParams& secondary) noexcept;
     // Up to kChunk samples through every stage; outL/outR may be inL/inR.
     void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     void sumWet (int n) noexcept;

@@ -81,7 +81,8 @@ public:
         if (roundedLength == cachedLength[n] && decayTime == cachedDecay[n] && rtLow == cachedRtLow[n] && rtHigh == cachedRtHigh[n])
             return;
 
-        const float gain = std::min (kLargestFeedbackGain, std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, kDecayFloorSeconds)));
+        const float gain = std::min (kLargestFeedbackGain,
+                                     std::pow (10.0f, -3.0f * ((float) roundedLength / fs) / std::max (decayTime, kDecayFloorSeconds)));
         // Low-band factors above 1 stretch further than the factor says.
         const float lowStretch = rtLow <= 1.0f ? rtLow : 1.0f + 1.9f * (rtLow - 1.0f);
         lowFactor[n] = std::pow (gain, 1.0f / lowStretch - 1.0f);
@@ -109,7 +110,9 @@ public:
     Inspection inspect() const noexcept
     {
         const bool silent = std::all_of (memory.begin(), memory.end(), [] (float x) { return x == 0.0f; });
-        return { lineLength, writeIndex, silent, lfoPhase, lowShelfLastOut, feedbackGain, lowFactor, highFactor, cachedDecay, cachedLength };
+        return {
+            lineLength, writeIndex, silent, lfoPhase, lowShelfLastOut, feedbackGain, lowFactor, highFactor, cachedDecay, cachedLength
+        };
     }
 
 private:
@@ -173,7 +176,8 @@ inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)
 inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
 {
     for (int i = 0; i < 8; ++i)
-        y[i] = corvane::dsp::lagrangeBetween ({ weight[0][i], weight[1][i], weight[2][i], weight[3][i] }, x[i][0], x[i][1], x[i][2], x[i][3]);
+        y[i] = corvane::dsp::lagrangeBetween ({ weight[0][i], weight[1][i], weight[2][i], weight[3][i] }, x[i][0], x[i][1], x[i][2],
+                                              x[i][3]);
 }
 #endif
 

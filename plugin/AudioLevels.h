@@ -14,10 +14,7 @@ inline float peakMagnitude (const juce::AudioBuffer<float>& buffer, int numChann
 }
 
 // Peak level in dB, floored at -100.
-inline float peakLevelDb (float peak) noexcept
-{
-    return peak > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
-}
+inline float peakLevelDb (float peak) noexcept { return peak > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (peak)) : -100.0f; }
 
 // Meter that holds peaks and falls at 11.5 dB per second.
 inline void updateMeter (std::atomic<float>& meterDb, const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept

@@ -22,7 +22,9 @@ namespace
     class PlainXmlScanner
     {
     public:
-        PlainXmlScanner (const char* text, size_t size) : p (text), end (text)
+        PlainXmlScanner (const char* text, size_t size)
+            : p (text),
+              end (text)
         {
             if (text == nullptr)
                 return;
@@ -257,10 +259,7 @@ namespace
     };
 } // namespace
 
-bool withinBounds (const char* text, size_t numBytes)
-{
-    return numBytes <= kMaxBytes && PlainXmlScanner (text, numBytes).withinBounds();
-}
+bool withinBounds (const char* text, size_t numBytes) { return numBytes <= kMaxBytes && PlainXmlScanner (text, numBytes).withinBounds(); }
 
 std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes)
 {
@@ -285,8 +284,7 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     juce::MemoryBlock content;
 
 #if JUCE_WINDOWS
-    if (! file.existsAsFile() || file.getSize() > maxBytes || ! file.loadFileAsData (content)
-        || (juce::int64) content.getSize() > maxBytes)
+    if (! file.existsAsFile() || file.getSize() > maxBytes || ! file.loadFileAsData (content) || (juce::int64) content.getSize() > maxBytes)
         return {};
 #else
     // Opened without blocking and checked on the open descriptor, so a pipe, a
@@ -295,7 +293,8 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     if (fd < 0)
         return {};
 
-    struct stat info {};
+    struct stat info
+    {};
     const bool readable = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
     if (readable)
     {

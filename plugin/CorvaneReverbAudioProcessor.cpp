@@ -33,9 +33,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout CorvaneReverbAudioProcessor:
                 break;
             }
 
-            case ParameterKind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue > 0.5f));
-                break;
+            case ParameterKind::toggle: layout.add (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue > 0.5f)); break;
         }
     }
 
@@ -187,9 +185,6 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor()
-{
-    return new CorvaneReverbAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor() { return new CorvaneReverbAudioProcessorEditor (*this); }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new CorvaneReverbAudioProcessor(); }

@@ -11,15 +11,12 @@ namespace
     {
         const RawParameterValues& raw;
 
-        template <int I>
-        float value() const noexcept { return raw[(size_t) I]->load(); }
+        template <int I> float value() const noexcept { return raw[(size_t) I]->load(); }
 
         // The nearest choice, ties to even.
-        template <int I, typename Choice>
-        Choice choice() const noexcept { return (Choice) (int32_t) std::nearbyint (value<I>()); }
+        template <int I, typename Choice> Choice choice() const noexcept { return (Choice) (int32_t) std::nearbyint (value<I>()); }
 
-        template <int I>
-        bool isOn() const noexcept { return value<I>() > 0.5f; }
+        template <int I> bool isOn() const noexcept { return value<I>() > 0.5f; }
     };
 } // namespace
 

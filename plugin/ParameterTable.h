@@ -25,11 +25,11 @@ struct ParameterSpec
     ParameterKind kind;
     float minimum;
     float maximum;
-    float step;         // 0: continuous
+    float step; // 0: continuous
     float defaultValue; // raw value: units, choice index or 0/1
     const std::string_view* choices = nullptr;
     int numChoices = 0;
-    std::string_view unit {};    // of the raw value; empty for a plain number, a choice or a switch
+    std::string_view unit {}; // of the raw value; empty for a plain number, a choice or a switch
     std::string_view meaning {}; // what the value does, for listings and the README
 };
 
@@ -73,7 +73,8 @@ inline constexpr std::array<ParameterSpec, 33> kParameters { {
     detail::toggle ("vintageConv", "Vintage Converter", "colours the wet signal like an early converter"),
     detail::toggle ("delaySync", "Delay Sync", "echo and delay times follow the host tempo"),
     detail::choice ("preset", "Character Preset", kCharacterPresetChoices, (int) Voicing::luxe, "the reverb's character"),
-    detail::floating ("reverbTail", "Reverb Tail", 0.0f, 1.0f, 0.0f, 1.0f, "", "level of the reverb and early reflections; 0 freezes the tanks"),
+    detail::floating ("reverbTail", "Reverb Tail", 0.0f, 1.0f, 0.0f, 1.0f, "",
+                      "level of the reverb and early reflections; 0 freezes the tanks"),
     detail::floating ("modDepth", "Mod Depth", 0.0f, 100.0f, 1.0f, 42.0f, "", "depth of the tank modulation"),
     detail::floating ("earlyLevel", "E.RFL Level", 0.0f, 0.9f, 0.01f, 0.65f, "", "early reflection level"),
     detail::floating ("subLevel", "Sub Rev Level", 0.0f, 0.9f, 0.01f, 0.0f, "", "level of the sub reverb tap"),
@@ -83,7 +84,8 @@ inline constexpr std::array<ParameterSpec, 33> kParameters { {
     detail::floating ("k2", "K2 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 2"),
     detail::floating ("t1", "T1 Delay", 0.0f, kLongestT1Ms, 1.0f, 180.0f, "ms", "time of echo/delay line 1"),
     detail::floating ("t2", "T2 Delay", 0.0f, kLongestT2Ms, 1.0f, 240.0f, "ms", "time of echo/delay line 2"),
-    detail::choice ("effectMode", "Effect Mode", kEffectModeChoices, (int) EffectMode::reverb, "reverb alone, or with one of four echo and delay programs"),
+    detail::choice ("effectMode", "Effect Mode", kEffectModeChoices, (int) EffectMode::reverb,
+                    "reverb alone, or with one of four echo and delay programs"),
     detail::floating ("lowCut", "Low Cut Freq", 30.0f, 200.0f, 1.0f, 100.0f, "Hz", "low cut of the reverb send"),
     detail::floating ("rtLow", "RT Low Freq Range", 0.5f, 2.0f, 0.01f, 1.0f, "x", "decay-time factor of the low band"),
     detail::floating ("rtHigh", "RT High Freq Range", 0.25f, 1.0f, 0.01f, 1.0f, "x", "decay-time factor of the high band"),
@@ -93,7 +95,8 @@ inline constexpr std::array<ParameterSpec, 33> kParameters { {
     detail::floating ("detune", "Detune", -1.5f, 1.5f, 0.1f, 0.0f, "", "pitch spread between the two reverb returns"),
     detail::floating ("inputLink", "Signal Linked", 0.0f, 0.7f, 0.01f, 0.6f, "", "how far the input level moves the detune"),
     detail::floating ("lowTilt", "Low Tilt", -1.0f, 2.2f, 0.01f, -1.0f, "dB", "low shelf of the send response curve; no audible effect"),
-    detail::floating ("highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f, "Hz", "high cut, shown in the send response; no audible effect yet; -1 means the character's own high cut"),
+    detail::floating ("highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f, "Hz",
+                      "high cut, shown in the send response; no audible effect yet; -1 means the character's own high cut"),
     detail::floating ("delayMix", "Delay Mix", 0.0f, 1.0f, 0.01f, 1.0f, "", "level of the echo/delay signal"),
     detail::toggle ("pingPong", "Ping Pong", "echoes alternate between the channels"),
     detail::choice ("routing", "Routing", kRoutingChoices, (int) Routing::parallel, "echo/delay beside, before or after the reverb"),
@@ -108,9 +111,6 @@ constexpr int parameterIndex (std::string_view id)
     return -1;
 }
 
-inline const ParameterSpec& parameterSpec (std::string_view id)
-{
-    return kParameters[(size_t) parameterIndex (id)];
-}
+inline const ParameterSpec& parameterSpec (std::string_view id) { return kParameters[(size_t) parameterIndex (id)]; }
 
 } // namespace corvane

@@ -5,11 +5,10 @@ namespace corvane
 namespace
 {
     constexpr std::array<std::string_view, numFactoryPresetValues> kIds {
-        "decay", "predelay", "size", "character", "earlyLevel", "earlyDelay", "subLevel", "subDelay",
-        "mix", "dryWet", "outputGain", "width", "detune", "lfoRate", "inputLink", "lowTilt",
-        "lowCut", "highCut", "rtLow", "rtHigh", "modDepth", "reverbTail", "effectMode", "t1",
-        "t2", "k1", "k2", "delayMix", "routing", "vintageConv", "delaySync", "pingPong",
-        "preset"
+        "decay",    "predelay",   "size",        "character",  "earlyLevel", "earlyDelay", "subLevel", "subDelay", "mix",
+        "dryWet",   "outputGain", "width",       "detune",     "lfoRate",    "inputLink",  "lowTilt",  "lowCut",   "highCut",
+        "rtLow",    "rtHigh",     "modDepth",    "reverbTail", "effectMode", "t1",         "t2",       "k1",       "k2",
+        "delayMix", "routing",    "vintageConv", "delaySync",  "pingPong",   "preset"
     };
 
     struct FixedValue
@@ -19,18 +18,15 @@ namespace
     };
 
     // Every factory preset shares these.
-    constexpr FixedValue kFixedValues[] {
-        { "subDelay", 0.0f }, { "mix", 100.0f }, { "outputGain", 1.2f }, { "detune", 0.0f },
-        { "lfoRate", 0.1f }, { "inputLink", 0.6f }, { "preset", 3.0f }, { "lowTilt", -1.0f },
-        { "highCut", -1.0f }, { "reverbTail", 1.0f }, { "vintageConv", 0.0f }, { "delaySync", 0.0f },
-        { "pingPong", 0.0f }
-    };
+    constexpr FixedValue kFixedValues[] { { "subDelay", 0.0f }, { "mix", 100.0f },      { "outputGain", 1.2f },  { "detune", 0.0f },
+                                          { "lfoRate", 0.1f },  { "inputLink", 0.6f },  { "preset", 3.0f },      { "lowTilt", -1.0f },
+                                          { "highCut", -1.0f }, { "reverbTail", 1.0f }, { "vintageConv", 0.0f }, { "delaySync", 0.0f },
+                                          { "pingPong", 0.0f } };
 
     // The columns of each row below.
-    constexpr std::string_view kVaryingIds[] {
-        "decay", "predelay", "size", "character", "earlyLevel", "earlyDelay", "subLevel", "dryWet", "width", "lowCut",
-        "rtLow", "rtHigh", "modDepth", "effectMode", "t1", "t2", "k1", "k2", "delayMix", "routing"
-    };
+    constexpr std::string_view kVaryingIds[] { "decay",  "predelay", "size",   "character", "earlyLevel", "earlyDelay", "subLevel",
+                                               "dryWet", "width",    "lowCut", "rtLow",     "rtHigh",     "modDepth",   "effectMode",
+                                               "t1",     "t2",       "k1",     "k2",        "delayMix",   "routing" };
 
     constexpr size_t numVaryingValues = std::size (kVaryingIds);
 

@@ -19,8 +19,8 @@ namespace
     // "memory" and one digit, then "_" and what follows, or nothing.
     juce::String fieldOf (const juce::String& propertyName)
     {
-        if (propertyName.length() < 9 || ! propertyName.startsWith ("memory")
-            || ! juce::CharacterFunctions::isDigit (propertyName[6]) || propertyName[7] != '_')
+        if (propertyName.length() < 9 || ! propertyName.startsWith ("memory") || ! juce::CharacterFunctions::isDigit (propertyName[6])
+            || propertyName[7] != '_')
             return {};
         return propertyName.substring (8);
     }

@@ -29,24 +29,26 @@ inline constexpr int kMaxNameLength = 128;
 
 // What a memory holds, in the order a read writes the values back.
 inline constexpr std::array<std::string_view, kParameters.size()> kParameterIds {
-    "character", "decay", "modDepth", "mix", "delayMix", "delaySync", "detune", "dryWet", "earlyDelay",
-    "earlyLevel", "effectMode", "highCut", "inputLink", "k1", "k2", "lfoRate", "lowCut", "lowTilt",
-    "outputGain", "pingPong", "predelay", "preset", "reverbTail", "routing", "rtHigh", "rtLow", "size",
-    "subDelay", "subLevel", "t1", "t2", "vintageConv", "width",
+    "character",  "decay",      "modDepth", "mix",       "delayMix",    "delaySync", "detune",  "dryWet", "earlyDelay",
+    "earlyLevel", "effectMode", "highCut",  "inputLink", "k1",          "k2",        "lfoRate", "lowCut", "lowTilt",
+    "outputGain", "pingPong",   "predelay", "preset",    "reverbTail",  "routing",   "rtHigh",  "rtLow",  "size",
+    "subDelay",   "subLevel",   "t1",       "t2",        "vintageConv", "width",
 };
 
 // Every parameter once: as many IDs as parameters, each naming one, none twice.
-static_assert ([] {
-    for (size_t i = 0; i < kParameterIds.size(); ++i)
+static_assert (
+    []
     {
-        if (parameterIndex (kParameterIds[i]) < 0)
-            return false;
-        for (size_t j = 0; j < i; ++j)
-            if (kParameterIds[j] == kParameterIds[i])
+        for (size_t i = 0; i < kParameterIds.size(); ++i)
+        {
+            if (parameterIndex (kParameterIds[i]) < 0)
                 return false;
-    }
-    return true;
-}());
+            for (size_t j = 0; j < i; ++j)
+                if (kParameterIds[j] == kParameterIds[i])
+                    return false;
+        }
+        return true;
+    }());
 
 juce::Identifier valueProperty (int slot, const juce::String& parameterId);
 juce::Identifier usedProperty (int slot);

@@ -1,8 +1,8 @@
 #include "PresetManager.h"
 
 #include "FactoryPresets.h"
-#include "StoredValue.h"
 #include "plugin/BoundedXml.h"
+#include "StoredValue.h"
 
 namespace corvane
 {
@@ -14,7 +14,8 @@ namespace
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::File& folder)
-    : state (stateToUse), userFolder (folder)
+    : state (stateToUse),
+      userFolder (folder)
 {
     rescan();
 }
@@ -40,8 +41,8 @@ void PresetManager::rescan()
     if (userFolder.isDirectory())
     {
         // File-system order on purpose: the list is not sorted.
-        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension,
-                                                           juce::File::FollowSymlinks::yes))
+        for (const auto& file :
+             userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension, juce::File::FollowSymlinks::yes))
         {
             // A file refused as too large, too deep or not a regular file is
             // listed like any unreadable one, and fails to load.

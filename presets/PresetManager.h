@@ -7,9 +7,9 @@ namespace corvane
 // One entry of the preset list: a factory preset or a user preset file.
 struct PresetEntry
 {
-    juce::String name;     // factory: table name; user: file name without extension
+    juce::String name; // factory: table name; user: file name without extension
     juce::String category; // factory: table category; user: the file's "category"
-    juce::File file;       // user only
+    juce::File file; // user only
     int factoryIndex = -1; // factory only: index into factoryPresets
 };
 
@@ -20,8 +20,7 @@ class PresetManager : public juce::ChangeBroadcaster
 {
 public:
     // The folder is injectable so tests never touch the user's own presets.
-    explicit PresetManager (juce::AudioProcessorValueTreeState& state,
-                            const juce::File& userFolder = getDefaultUserFolder());
+    explicit PresetManager (juce::AudioProcessorValueTreeState& state, const juce::File& userFolder = getDefaultUserFolder());
     ~PresetManager() override;
 
     static juce::File getDefaultUserFolder();

@@ -12,7 +12,9 @@ extern thread_local std::size_t allocationsOnThisThread;
 class AllocationCounter
 {
 public:
-    AllocationCounter() : start (allocationsOnThisThread) {}
+    AllocationCounter()
+        : start (allocationsOnThisThread)
+    {}
     std::size_t count() const { return allocationsOnThisThread - start; }
 
 private:

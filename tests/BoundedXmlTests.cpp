@@ -81,16 +81,26 @@ TEST (BoundedXml, PlainXmlPassesAndEveryWayAroundTheScanIsRefused)
         bool accepted;
     };
     const Case cases[] {
-        { "the framework's own writing", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<CorvanePreset category=\"Caf\xc3\xa9 &amp; Bar\">\r\n"
-                                          "  <P id=\"decay\" v=\"58.0\"/>\r\n  <!-- note -->\r\n  <T><![CDATA[<a><a>]]>&#60;&#x3c;</T>\r\n</CorvanePreset>\r\n", true },
+        { "the framework's own writing",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<CorvanePreset category=\"Caf\xc3\xa9 &amp; Bar\">\r\n"
+          "  <P id=\"decay\" v=\"58.0\"/>\r\n  <!-- note -->\r\n  <T><![CDATA[<a><a>]]>&#60;&#x3c;</T>\r\n</CorvanePreset>\r\n",
+          true },
         { "32 levels", times ("<a>", 32) + times ("</a>", 32), true },
         { "33 levels", times ("<a>", 33) + times ("</a>", 33), false },
         { "markup inside a malformed tag", "<r><a \"x>" + deep + "\"/></r>", false },
         { "markup as an entity name", "<r>&" + deep + ";</r>", false },
         { "a document type", "<!DOCTYPE r [<!ENTITY e \"<a><a></a></a>\">]><r>&e;</r>", false },
         { "a gap after '<'", "<r>< a/></r>", false },
-        { "'<' spelled overlong", "<r>\xc0\xbc" "a>" + deep + "</r>", false },
-        { "a stray continuation byte that decodes to '<'", "<r>\xbc" "a>" + deep + "</r>", false },
+        { "'<' spelled overlong",
+          "<r>\xc0\xbc"
+          "a>" + deep
+              + "</r>",
+          false },
+        { "a stray continuation byte that decodes to '<'",
+          "<r>\xbc"
+          "a>" + deep
+              + "</r>",
+          false },
         { "a lead byte that swallows the closing quote", "<r><a v=\"\xc3\"/>\">" + deep + "</a></r>", false },
         { "a sequence cut at the end", "<r>\xe2\x82</r>", false },
         { "a comment left open", "<r><!-- " + deep + "</r>", false },

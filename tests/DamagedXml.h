@@ -26,8 +26,7 @@ inline juce::String attributes (int count)
 inline juce::String repeated (const char* text, int times) { return juce::String::repeatedString (text, times); }
 
 // The IDs of a parameter table: any range of entries with an `id`.
-template <typename Table>
-juce::StringArray idsOf (const Table& table)
+template <typename Table> juce::StringArray idsOf (const Table& table)
 {
     juce::StringArray ids;
     for (const auto& entry : table)
@@ -61,9 +60,10 @@ class Damage
 {
 public:
     Damage (unsigned seed, const juce::StringArray& parameterIds, DamageSizes damageSizes = {})
-        : ids (parameterIds), sizes (damageSizes), random (seed)
-    {
-    }
+        : ids (parameterIds),
+          sizes (damageSizes),
+          random (seed)
+    {}
 
     int below (int n) { return n <= 0 ? 0 : (int) (random() % (unsigned) n); }
 
@@ -96,8 +96,8 @@ public:
         {
             case 0: // a duplicate entry with a bad value, anywhere after the root
             {
-                return xml.replaceSection (insertionPoint (xml, root), 0, entry + ids[below (ids.size())]
-                                                                              + "\" " + value + badValue + "\"/>");
+                return xml.replaceSection (insertionPoint (xml, root), 0,
+                                           entry + ids[below (ids.size())] + "\" " + value + badValue + "\"/>");
             }
             case 1: // a value replaced
             {
@@ -111,26 +111,28 @@ public:
                 return xml.replaceSection (insertionPoint (xml, root), 0,
                                            repeated (below (2) == 0 ? "<a>" : "<P>", 1 + below (sizes.deepestNesting)));
             case 3: // another element with a parameter's id
-                return xml.replaceSection (insertionPoint (xml, root), 0, "<X id=\"" + juce::String (ids[below (ids.size())])
-                                                                              + "\" " + value + badValue + "\"/>");
+                return xml.replaceSection (insertionPoint (xml, root), 0,
+                                           "<X id=\"" + juce::String (ids[below (ids.size())]) + "\" " + value + badValue + "\"/>");
             case 4: // a memory property with a bad value
-                return xml.replace (root, root + " memory" + juce::String (below (12)) + "_"
-                                              + ids[below (ids.size())] + "=\"" + badValue + "\"");
+                return xml.replace (root,
+                                    root + " memory" + juce::String (below (12)) + "_" + ids[below (ids.size())] + "=\"" + badValue + "\"");
             case 5: // a flood of attributes on the root, each name new
             {
                 return xml.replace (root, root + attributes (upTo (sizes.mostAttributes)));
             }
             case 6: // a huge memory name
-                return xml.replace (root, root + " memory" + juce::String (below (10)) + "_name=\""
-                                              + juce::String::repeatedString ("x", upTo (sizes.longestValue)) + "\"");
+                return xml.replace (root,
+                                    root + " memory" + juce::String (below (10)) + "_name=\""
+                                        + juce::String::repeatedString ("x", upTo (sizes.longestValue)) + "\"");
             case 7: // a flood of entries for one parameter
             {
                 const auto one = entry + ids[below (ids.size())] + "\" " + value + juce::String (below (100)) + "\"/>";
                 return xml.replaceSection (insertionPoint (xml, root), 0, juce::String::repeatedString (one, upTo (sizes.mostEntries)));
             }
             default: // a memory value with all of a double's digits, which a reader may round
-                return xml.replace (root, root + " memory" + juce::String (below (10)) + "_"
-                                              + ids[below (ids.size())] + "=\"" + fullPrecisionNumber() + "\"");
+                return xml.replace (root,
+                                    root + " memory" + juce::String (below (10)) + "_" + ids[below (ids.size())] + "=\""
+                                        + fullPrecisionNumber() + "\"");
         }
     }
 

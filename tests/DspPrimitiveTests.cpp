@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace corvane::dsp;
 
 TEST (DspPrimitives, RoundToSamplesTiesToEven)
@@ -56,8 +55,8 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
     };
     const Case cases[] {
         { &ramp, 2.5f, 2.5f, 2.5f, 2.5f },
-        { &ramp, 26.5f, 2.5f, 2.5f, 2.5f },   // beyond the end: taken mod N
-        { &ramp, -0.5f, 3.5f, 3.5f, 3.5f },   // before the start: position 7.5, neighbour wraps to 0
+        { &ramp, 26.5f, 2.5f, 2.5f, 2.5f }, // beyond the end: taken mod N
+        { &ramp, -0.5f, 3.5f, 3.5f, 3.5f }, // before the start: position 7.5, neighbour wraps to 0
         { &square, 3.25f, 10.75f, 11.03125f, 10.5625f }, // the cubic formula is not exact on x^2, Lagrange is
     };
     for (const auto& c : cases)
@@ -137,7 +136,7 @@ TEST (DspPrimitives, DiffuserStageDelaysAndChainMixes)
 
     DiffuserChain chain;
     chain.prepare (48000.0, { 0.1, 0.5f, 0.1, 0.5f });
-    EXPECT_EQ (chain.process (1.0f, 0.0f), 1.0f);   // amount 0: dry
+    EXPECT_EQ (chain.process (1.0f, 0.0f), 1.0f); // amount 0: dry
     chain.reset();
     EXPECT_EQ (chain.process (1.0f, 0.25f), 0.75f * 1.0f + 0.25f * 1.0f); // stage1 -> -1, stage2 -> 1
 }

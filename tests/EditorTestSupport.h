@@ -43,16 +43,16 @@ struct EditorTestAccess
     static std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> layout (Editor& e)
     {
         std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> rows {
-            { &e.buzzerKey, { 1200, 32, 112, 32 } },  { &e.presetNameField, { 744, 120, 216, 48 } },
-            { &e.prevKey, { 1056, 120, 72, 48 } },     { &e.nextKey, { 1136, 120, 72, 48 } },
-            { &e.saveKey, { 1216, 120, 80, 48 } },     { &e.curvesKey, { 752, 608, 168, 32 } },
-            { &e.browseKey, { 968, 120, 80, 48 } },    { &e.writeKey, { 944, 224, 80, 72 } },
-            { &e.readKey, { 944, 304, 80, 72 } },      { &e.upKey, { 944, 384, 80, 72 } },
-            { &e.downKey, { 944, 464, 80, 72 } },      { &e.digitKeys[7], { 1048, 224, 80, 56 } },
+            { &e.buzzerKey, { 1200, 32, 112, 32 } },    { &e.presetNameField, { 744, 120, 216, 48 } },
+            { &e.prevKey, { 1056, 120, 72, 48 } },      { &e.nextKey, { 1136, 120, 72, 48 } },
+            { &e.saveKey, { 1216, 120, 80, 48 } },      { &e.curvesKey, { 752, 608, 168, 32 } },
+            { &e.browseKey, { 968, 120, 80, 48 } },     { &e.writeKey, { 944, 224, 80, 72 } },
+            { &e.readKey, { 944, 304, 80, 72 } },       { &e.upKey, { 944, 384, 80, 72 } },
+            { &e.downKey, { 944, 464, 80, 72 } },       { &e.digitKeys[7], { 1048, 224, 80, 56 } },
             { &e.digitKeys[9], { 1208, 224, 80, 56 } }, { &e.digitKeys[5], { 1128, 288, 80, 56 } },
             { &e.digitKeys[1], { 1048, 352, 80, 56 } }, { &e.digitKeys[0], { 1048, 416, 160, 56 } },
-            { &e.pointKey, { 1208, 416, 80, 56 } },    { &e.enterKey, { 1048, 480, 240, 56 } },
-            { &e.dnaLabel, { 632, 32, 552, 16 } },     { &e.vintageKey, { 752, 568, 168, 32 } },
+            { &e.pointKey, { 1208, 416, 80, 56 } },     { &e.enterKey, { 1048, 480, 240, 56 } },
+            { &e.dnaLabel, { 632, 32, 552, 16 } },      { &e.vintageKey, { 752, 568, 168, 32 } },
             { &e.delaySyncKey, { 936, 568, 168, 32 } }, { &e.pingPongKey, { 1120, 568, 168, 32 } },
         };
 

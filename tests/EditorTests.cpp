@@ -32,8 +32,10 @@ TEST (Editor, SizeLimitsAndAspect)
         int width, height;
     };
 
-    const Case cases[] { { { 0, 0, 3000, 1000 }, 2016, 1008 }, { { 0, 0, 100, 100 }, 672, 336 },
-                         { { 0, 0, 1344, 672 }, 1344, 672 }, { { 0, 0, 1200, 600 }, 1200, 600 } };
+    const Case cases[] { { { 0, 0, 3000, 1000 }, 2016, 1008 },
+                         { { 0, 0, 100, 100 }, 672, 336 },
+                         { { 0, 0, 1344, 672 }, 1344, 672 },
+                         { { 0, 0, 1200, 600 }, 1200, 600 } };
 
     for (const auto& c : cases)
     {
@@ -89,10 +91,8 @@ TEST (Editor, KeypadStateMachine)
     };
 
     const Case cases[] {
-        { "six digits", Action::none, "1234567", "123456" },
-        { "one point", Action::none, "1.5.", "1.5" },
-        { "point first", Action::none, ".5", ".5" },
-        { "memory one digit", Action::write, "12", "1" },
+        { "six digits", Action::none, "1234567", "123456" }, { "one point", Action::none, "1.5.", "1.5" },
+        { "point first", Action::none, ".5", ".5" },         { "memory one digit", Action::write, "12", "1" },
         { "memory ignores point", Action::read, ".3", "3" },
     };
 
@@ -116,9 +116,12 @@ TEST (Editor, EnterCommitsKeyedValues)
     };
 
     const Case cases[] {
-        { "decay", "3.5", "decay", 33.0f },     { "decay", "0.1", "decay", 0.0f },
-        { "decay", "99", "decay", 100.0f },     { "predelay", "40", "predelay", 40.0f },
-        { "outputGain", "2.25", "outputGain", 2.25f }, { "detune", "1.2", "detune", 1.2f },
+        { "decay", "3.5", "decay", 33.0f },
+        { "decay", "0.1", "decay", 0.0f },
+        { "decay", "99", "decay", 100.0f },
+        { "predelay", "40", "predelay", 40.0f },
+        { "outputGain", "2.25", "outputGain", 2.25f },
+        { "detune", "1.2", "detune", 1.2f },
         { "lowTilt", "9", "lowTilt", 2.2f },
     };
 
@@ -165,9 +168,9 @@ TEST (Editor, NudgeAndDragMoveByAtLeastTheParameterStep)
     };
 
     const Case cases[] {
-        { "outputGain", 1, 1.2f, 1.21f }, { "outputGain", -1, 1.2f, 1.19f }, { "reverbTail", 1, 0.375f, 1.0f },
-        { "reverbTail", -1, 0.375f, 0.0f }, { "detune", 1, 0.0f, 0.1f },    { "detune", -1, 0.0f, -0.1f },
-        { "decay", 1, 58.0f, 59.0f },     { "predelay", -1, 0.0f, 0.0f },
+        { "outputGain", 1, 1.2f, 1.21f },   { "outputGain", -1, 1.2f, 1.19f }, { "reverbTail", 1, 0.375f, 1.0f },
+        { "reverbTail", -1, 0.375f, 0.0f }, { "detune", 1, 0.0f, 0.1f },       { "detune", -1, 0.0f, -0.1f },
+        { "decay", 1, 58.0f, 59.0f },       { "predelay", -1, 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -247,12 +250,30 @@ TEST (Editor, PageRangeLegendsAndSteps)
     };
 
     const Case cases[] {
-        { "decay", "0.4-9.9", 1 },  { "predelay", "0-255", 1 },   { "size", "", 1 },          { "character", "", 1 },
-        { "earlyLevel", "0-0.9", 0.01f }, { "earlyDelay", "0-255", 1 }, { "subLevel", "0-0.9", 0.01f }, { "subDelay", "0-255", 1 },
-        { "mix", "", 1 },           { "dryWet", "0-100", 1 },     { "outputGain", "", 0.01f }, { "width", "", 1 },
-        { "detune", "", 0.01f },    { "lfoRate", "", 0.01f },     { "inputLink", "", 0.01f },  { "lowTilt", "", 0.01f },
-        { "t1", "0-999", 1 },       { "t2", "0-499", 1 },         { "k1", "0-0.9", 0.01f },    { "k2", "0-0.9", 0.01f },
-        { "delayMix", "", 0.01f },  { "reverbTail", "", 1 },      { "", "", 1 },               { "modDepth", "0-100", 1 },
+        { "decay", "0.4-9.9", 1 },
+        { "predelay", "0-255", 1 },
+        { "size", "", 1 },
+        { "character", "", 1 },
+        { "earlyLevel", "0-0.9", 0.01f },
+        { "earlyDelay", "0-255", 1 },
+        { "subLevel", "0-0.9", 0.01f },
+        { "subDelay", "0-255", 1 },
+        { "mix", "", 1 },
+        { "dryWet", "0-100", 1 },
+        { "outputGain", "", 0.01f },
+        { "width", "", 1 },
+        { "detune", "", 0.01f },
+        { "lfoRate", "", 0.01f },
+        { "inputLink", "", 0.01f },
+        { "lowTilt", "", 0.01f },
+        { "t1", "0-999", 1 },
+        { "t2", "0-499", 1 },
+        { "k1", "0-0.9", 0.01f },
+        { "k2", "0-0.9", 0.01f },
+        { "delayMix", "", 0.01f },
+        { "reverbTail", "", 1 },
+        { "", "", 1 },
+        { "modDepth", "0-100", 1 },
     };
     static_assert (std::size (cases) == corvane::parameterPages.size());
 
@@ -329,9 +350,21 @@ TEST (Editor, IndicatorsFollowParameters)
     const Case cases[] {
         { "echo-1", { { "effectMode", 1 } }, { "k2", "t2" }, none, { true, false, false, false }, none, { false, false, false, true } },
         { "echo-2", { { "effectMode", 2 } }, {}, none, { false, true, false, false }, none, { false, false, false, true } },
-        { "delay-1", { { "effectMode", 3 }, { "rtHigh", 0.35f } }, { "k1", "k2", "t2" }, none, { false, false, true, false }, none, { false, true, false, false } },
+        { "delay-1",
+          { { "effectMode", 3 }, { "rtHigh", 0.35f } },
+          { "k1", "k2", "t2" },
+          none,
+          { false, false, true, false },
+          none,
+          { false, true, false, false } },
         { "delay-2", { { "effectMode", 4 }, { "rtHigh", 0.38f } }, { "k1", "k2" }, none, { false, false, false, true }, none, none },
-        { "reverb chamber", { { "preset", 0 }, { "highCut", 10000 } }, { "k1", "k2" }, { true, false, false, false }, none, { false, false, true, false }, { false, false, false, true } },
+        { "reverb chamber",
+          { { "preset", 0 }, { "highCut", 10000 } },
+          { "k1", "k2" },
+          { true, false, false, false },
+          none,
+          { false, false, true, false },
+          { false, false, false, true } },
     };
 
     for (const auto& c : cases)

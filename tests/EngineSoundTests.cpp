@@ -16,8 +16,8 @@ struct Render
     std::vector<float> left, right;
 };
 
-Render render (const PrimaryParams& primary, const SecondaryParams& secondary, double seconds, const juce::AudioBuffer<float>* input = nullptr,
-               int blockSize = 512, double rate = kRate)
+Render render (const PrimaryParams& primary, const SecondaryParams& secondary, double seconds,
+               const juce::AudioBuffer<float>* input = nullptr, int blockSize = 512, double rate = kRate)
 {
     ReverbEngine engine;
     engine.prepare (rate);
@@ -118,7 +118,9 @@ TEST (ReverbCore, PredelayIsAtLeastOneSampleAndAddsTheVoicingOffset)
         Voicing preset;
         int expectedSamples;
     };
-    const Case cases[] { { 0.0f, Voicing::luxe, 1 }, { 10.0f, Voicing::luxe, 480 }, { 0.0f, Voicing::chamber, 2016 }, { 255.0f, Voicing::chamber, 14256 } };
+    const Case cases[] {
+        { 0.0f, Voicing::luxe, 1 }, { 10.0f, Voicing::luxe, 480 }, { 0.0f, Voicing::chamber, 2016 }, { 255.0f, Voicing::chamber, 14256 }
+    };
 
     for (const auto& c : cases)
     {
@@ -174,7 +176,8 @@ TEST (ReverbCore, LowAndHighDecayRangesStretchAndShortenTheirBands)
     const double high = reverbTime (bandPass (shaped.left, kRate, 8000.0, 1.4), kRate);
     const double flatLow = reverbTime (bandPass (flat.left, kRate, 60.0, 1.4), kRate);
     const double flatHigh = reverbTime (bandPass (flat.left, kRate, 8000.0, 1.4), kRate);
-    std::printf ("rtLow 2 / rtHigh 0.25: low %.2f s, mid %.2f s, high %.2f s (flat: low %.2f s, high %.2f s)\n", low, mid, high, flatLow, flatHigh);
+    std::printf ("rtLow 2 / rtHigh 0.25: low %.2f s, mid %.2f s, high %.2f s (flat: low %.2f s, high %.2f s)\n", low, mid, high, flatLow,
+                 flatHigh);
 
     // The one-pole shelves blend the bands, so the measured bands move toward
     // the factors without reaching them; the per-pass gains carry them exactly.
@@ -190,7 +193,7 @@ TEST (ReverbCore, LowAndHighDecayRangesStretchAndShortenTheirBands)
     for (int i = 0; i < Tank::kLines; ++i)
     {
         const double g = tank.feedbackGain[(size_t) i];
-        EXPECT_NEAR (std::log (g) / std::log (g * tank.lowFactor[(size_t) i]), 2.9, 1e-4);  // low band 2.9 times as long
+        EXPECT_NEAR (std::log (g) / std::log (g * tank.lowFactor[(size_t) i]), 2.9, 1e-4); // low band 2.9 times as long
         EXPECT_NEAR (std::log (g * tank.highFactor[(size_t) i]) / std::log (g), 4.0, 1e-4); // high band four times as fast
     }
 }
@@ -245,7 +248,8 @@ TEST (EchoSection, RepeatsAtTheDelayTimesWithFeedbackLevels)
 TEST (EchoSection, EchoAndDelayProgramsAreIdenticalAndSingleModesIgnoreLineTwo)
 {
     const auto input = noiseBuffer (2, 24000, 5);
-    auto run = [&] (EffectMode mode, float k2, bool pingPong) {
+    auto run = [&] (EffectMode mode, float k2, bool pingPong)
+    {
         SecondaryParams s;
         s.effectMode = mode;
         s.k1 = 0.4f;
@@ -313,7 +317,8 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
 TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
 {
     juce::AudioBuffer<float> input = impulseBuffer (2, 4);
-    auto run = [&] (Routing routing, float tail, float delayMix, ReverbEngine& engine) {
+    auto run = [&] (Routing routing, float tail, float delayMix, ReverbEngine& engine)
+    {
         SecondaryParams s;
         s.effectMode = EffectMode::echo1;
         s.t1 = 200.0f;
@@ -330,8 +335,10 @@ TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
         return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     };
     // The chained signal arrives only with the first repeat, 200 ms (9600 samples) in.
-    auto checkChained = [] (const std::vector<float>& chained, const std::vector<float>& parallel) {
-        EXPECT_EQ (std::vector<float> (chained.begin(), chained.begin() + 9600), std::vector<float> (parallel.begin(), parallel.begin() + 9600));
+    auto checkChained = [] (const std::vector<float>& chained, const std::vector<float>& parallel)
+    {
+        EXPECT_EQ (std::vector<float> (chained.begin(), chained.begin() + 9600),
+                   std::vector<float> (parallel.begin(), parallel.begin() + 9600));
         std::vector<float> difference (chained.size());
         for (size_t i = 0; i < chained.size(); ++i)
             difference[i] = chained[i] - parallel[i];
@@ -392,10 +399,12 @@ TEST (OutputStage, DryWetZeroIsTheDryInputThroughTheLimiter)
 
 TEST (OutputStage, LimiterCurve)
 {
-    const std::pair<float, float> cases[] { { 0.5f, 0.5f }, { 0.985f, 0.985f }, { -0.985f, -0.985f },
-                                             { 1.0f, 0.985f + 0.015f * (float) std::tanh (1.0) },
-                                             { 2.0f, 0.985f + 0.015f * (float) std::tanh (1.015 / 0.015) },
-                                             { -1.2f, -0.985f - 0.015f * (float) std::tanh (0.215 / 0.015) } };
+    const std::pair<float, float> cases[] { { 0.5f, 0.5f },
+                                            { 0.985f, 0.985f },
+                                            { -0.985f, -0.985f },
+                                            { 1.0f, 0.985f + 0.015f * (float) std::tanh (1.0) },
+                                            { 2.0f, 0.985f + 0.015f * (float) std::tanh (1.015 / 0.015) },
+                                            { -1.2f, -0.985f - 0.015f * (float) std::tanh (0.215 / 0.015) } };
     for (auto [x, expected] : cases)
         EXPECT_NEAR (outputLimiter (x), expected, 2e-6f) << x;
     EXPECT_LE (outputLimiter (1.0e9f), 1.0f);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReverbEngine.h"
 #include "plugin/CircuitDna.h"
+#include "ReverbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -34,8 +34,8 @@ inline juce::AudioBuffer<float> impulseBuffer (int channels, int samples, float 
 }
 
 // Runs a whole buffer through the engine in blocks of the given size.
-inline void processInBlocks (ReverbEngine& engine, juce::AudioBuffer<float>& buffer, int blockSize,
-                             const PrimaryParams& primary, const SecondaryParams& secondary, const CircuitDna& dna = productDna())
+inline void processInBlocks (ReverbEngine& engine, juce::AudioBuffer<float>& buffer, int blockSize, const PrimaryParams& primary,
+                             const SecondaryParams& secondary, const CircuitDna& dna = productDna())
 {
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {

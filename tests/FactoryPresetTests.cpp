@@ -1,5 +1,5 @@
-#include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
+#include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,11 @@ namespace
 {
 size_t position (std::string_view id)
 {
-    return (size_t) (std::find (factoryPresetParameterIds.begin(), factoryPresetParameterIds.end(), id) - factoryPresetParameterIds.begin());
+    return (size_t) (std::find (factoryPresetParameterIds.begin(), factoryPresetParameterIds.end(), id)
+                     - factoryPresetParameterIds.begin());
 }
 
-float tableValue (const FactoryPreset& preset, std::string_view id)
-{
-    return preset.values.at (position (id));
-}
+float tableValue (const FactoryPreset& preset, std::string_view id) { return preset.values.at (position (id)); }
 
 int tableIndex (std::string_view name)
 {
@@ -31,8 +29,8 @@ int tableIndex (std::string_view name)
 }
 
 const std::map<std::string_view, float> kSharedValues {
-    { "subDelay", 0.0f }, { "mix", 100.0f }, { "outputGain", 1.2f }, { "detune", 0.0f }, { "lfoRate", 0.1f },
-    { "inputLink", 0.6f }, { "preset", 3.0f }, { "lowTilt", -1.0f }, { "highCut", -1.0f }, { "reverbTail", 1.0f },
+    { "subDelay", 0.0f },    { "mix", 100.0f },     { "outputGain", 1.2f }, { "detune", 0.0f },   { "lfoRate", 0.1f },
+    { "inputLink", 0.6f },   { "preset", 3.0f },    { "lowTilt", -1.0f },   { "highCut", -1.0f }, { "reverbTail", 1.0f },
     { "vintageConv", 0.0f }, { "delaySync", 0.0f }, { "pingPong", 0.0f },
 };
 
@@ -46,12 +44,12 @@ void scramble (CorvaneReverbAudioProcessor& processor)
 
 TEST (FactoryPresetTable, ParameterIdsCoverTheParameterSetInApplyingOrder)
 {
-    const std::vector<std::string_view> expected {
-        "decay", "predelay", "size", "character", "earlyLevel", "earlyDelay", "subLevel", "subDelay", "mix",
-        "dryWet", "outputGain", "width", "detune", "lfoRate", "inputLink", "lowTilt", "lowCut", "highCut",
-        "rtLow", "rtHigh", "modDepth", "reverbTail", "effectMode", "t1", "t2", "k1", "k2", "delayMix",
-        "routing", "vintageConv", "delaySync", "pingPong", "preset"
-    };
+    const std::vector<std::string_view> expected { "decay",     "predelay", "size",      "character",  "earlyLevel", "earlyDelay",
+                                                   "subLevel",  "subDelay", "mix",       "dryWet",     "outputGain", "width",
+                                                   "detune",    "lfoRate",  "inputLink", "lowTilt",    "lowCut",     "highCut",
+                                                   "rtLow",     "rtHigh",   "modDepth",  "reverbTail", "effectMode", "t1",
+                                                   "t2",        "k1",       "k2",        "delayMix",   "routing",    "vintageConv",
+                                                   "delaySync", "pingPong", "preset" };
     EXPECT_EQ (std::vector<std::string_view> (factoryPresetParameterIds.begin(), factoryPresetParameterIds.end()), expected);
 }
 
@@ -68,7 +66,7 @@ TEST (FactoryPresetTable, CategoriesStandTogetherInOrderWithTheirCounts)
     }
 
     const std::vector<std::pair<std::string, int>> expected {
-        { "Drums", 10 }, { "Guitars", 5 }, { "Bass", 3 }, { "Keys", 6 }, { "Vocals", 7 },
+        { "Drums", 10 },  { "Guitars", 5 },    { "Bass", 3 },      { "Keys", 6 },    { "Vocals", 7 },
         { "Strings", 5 }, { "Percussion", 3 }, { "Rev+Delay", 4 }, { "Utility", 3 },
     };
     EXPECT_EQ (runs, expected);
@@ -120,10 +118,9 @@ protected:
 
 TEST_F (FactoryPresetApply, SelectedPresetsSetEveryParameterToTheirRow)
 {
-    const std::vector<std::string_view> columns { "decay", "predelay", "size", "character", "earlyLevel",
-                                                  "earlyDelay", "subLevel", "dryWet", "width", "lowCut",
-                                                  "rtLow", "rtHigh", "modDepth", "effectMode", "t1",
-                                                  "t2", "k1", "k2", "delayMix", "routing" };
+    const std::vector<std::string_view> columns { "decay",  "predelay", "size",   "character", "earlyLevel", "earlyDelay", "subLevel",
+                                                  "dryWet", "width",    "lowCut", "rtLow",     "rtHigh",     "modDepth",   "effectMode",
+                                                  "t1",     "t2",       "k1",     "k2",        "delayMix",   "routing" };
     struct Row
     {
         const char* name;

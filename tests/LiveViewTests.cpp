@@ -1,14 +1,14 @@
 // The panel's live views: the IN/OUT meters and headroom lamps, the curve
 // panel and the preset browser.
 
-#include "EditorTestSupport.h"
-#include "PanelTestSupport.h"
-#include "PresetTestSupport.h"
-#include "ProcessorTestSupport.h"
 #include "editor/PanelPalette.h"
 #include "editor/views/CurveViews.h"
 #include "editor/views/PeakMeter.h"
 #include "editor/views/PresetBrowser.h"
+#include "EditorTestSupport.h"
+#include "PanelTestSupport.h"
+#include "PresetTestSupport.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,7 @@ using corvane_panel::palette::signalRed;
 namespace
 {
 // The picture of a component as it would appear on screen.
-juce::Image snapshotOf (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
+juce::Image snapshotOf (juce::Component& component) { return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f); }
 } // namespace
 
 //==============================================================================
@@ -37,7 +34,7 @@ TEST (PeakMeter, BarWidthAndColourFollowTheLevel)
         juce::Colour colour;
     };
     const Case cases[] {
-        { -100.0f, 0.0f, signalGreen },          // below the span: empty
+        { -100.0f, 0.0f, signalGreen }, // below the span: empty
         { -6.5f, 47.5f / 60.0f * 83.0f, signalGreen },
         { -3.0f, 51.0f / 60.0f * 83.0f, signalAmber },
         { 0.0f, 54.0f / 60.0f * 83.0f, signalRed }, // full scale ends at 0.9 of the track
@@ -69,11 +66,9 @@ TEST (HeadroomLamps, LightInStepsAndFallOverEightTicks)
         std::array<bool, 4> lit;
     };
     const Case cases[] {
-        { 0.0f, { false, false, false, false } },
-        { 0.1f, { true, false, false, false } },  // -20 dB
-        { 0.11f, { true, true, false, false } },  // -19.2 dB
-        { 0.5f, { true, true, true, false } },
-        { 1.0f, { true, true, true, true } },
+        { 0.0f, { false, false, false, false } }, { 0.1f, { true, false, false, false } }, // -20 dB
+        { 0.11f, { true, true, false, false } }, // -19.2 dB
+        { 0.5f, { true, true, true, false } },    { 1.0f, { true, true, true, true } },
     };
     for (const auto& c : cases)
     {
@@ -136,8 +131,12 @@ TEST (CurveViews, DecayTimesAndBandFactors)
         float value, low, high;
     };
     const Case breakpoints[] {
-        { 0.25f, 0.52f - 0.25f * 0.98f, 0.36f }, { 0.5f, 0.52f, 0.575f }, { 0.75f, 0.765f, 0.7365f },
-        { 1.0f, 1.01f, 0.898f },                 { 1.5f, 1.689f, 0.898f }, { 2.0f, 2.252f, 0.898f },
+        { 0.25f, 0.52f - 0.25f * 0.98f, 0.36f },
+        { 0.5f, 0.52f, 0.575f },
+        { 0.75f, 0.765f, 0.7365f },
+        { 1.0f, 1.01f, 0.898f },
+        { 1.5f, 1.689f, 0.898f },
+        { 2.0f, 2.252f, 0.898f },
     };
     for (const auto& c : breakpoints)
     {
@@ -153,8 +152,8 @@ TEST (CurveViews, SendResponseAndTheCharactersOwnHighCut)
         float hz, lowCut, corner, tilt, db;
     };
     const Case cases[] {
-        { 100.0f, 100.0f, 13000.0f, 0.0f, -3.0103f },   // at the low cut corner
-        { 13000.0f, 30.0f, 13000.0f, 0.0f, -3.0103f },  // at the high cut corner
+        { 100.0f, 100.0f, 13000.0f, 0.0f, -3.0103f }, // at the low cut corner
+        { 13000.0f, 30.0f, 13000.0f, 0.0f, -3.0103f }, // at the high cut corner
         { 1000.0f, 30.0f, 20000.0f, 0.0f, -0.0159f },
         { 20.0f, 30.0f, 20000.0f, 2.2f, -5.1188f + 2.2f * (1.0f / (0.0064f + 1.0f)) },
     };

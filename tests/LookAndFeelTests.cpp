@@ -11,8 +11,8 @@ juce::String embeddedName (const char* resource)
 {
     int size = 0;
     const auto* data = BinaryData::getNamedResource (resource, size);
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size)->getName()
-           + "/" + juce::Typeface::createSystemTypefaceFor (data, (size_t) size)->getStyle();
+    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size)->getName() + "/"
+        + juce::Typeface::createSystemTypefaceFor (data, (size_t) size)->getStyle();
 }
 
 juce::String nameOf (const juce::Typeface::Ptr& typeface)
@@ -87,11 +87,9 @@ TEST (LookAndFeel, HelpersChooseFaceByWeight)
     };
 
     const Case cases[] {
-        { true, 100, "IBM Plex Sans", "Light" },  { true, 300, "IBM Plex Sans", "Light" },
-        { true, 301, "IBM Plex Sans", "Medium" }, { true, 400, "IBM Plex Sans", "Medium" },
-        { true, 600, "IBM Plex Sans", "Medium" }, { false, 400, "IBM Plex Mono", "Regular" },
-        { false, 499, "IBM Plex Mono", "Regular" }, { false, 500, "IBM Plex Mono", "Medium" },
-        { false, 700, "IBM Plex Mono", "Medium" },
+        { true, 100, "IBM Plex Sans", "Light" },    { true, 300, "IBM Plex Sans", "Light" },   { true, 301, "IBM Plex Sans", "Medium" },
+        { true, 400, "IBM Plex Sans", "Medium" },   { true, 600, "IBM Plex Sans", "Medium" },  { false, 400, "IBM Plex Mono", "Regular" },
+        { false, 499, "IBM Plex Mono", "Regular" }, { false, 500, "IBM Plex Mono", "Medium" }, { false, 700, "IBM Plex Mono", "Medium" },
     };
 
     for (const auto& c : cases)
@@ -115,8 +113,8 @@ TEST (LookAndFeel, HelperFontsDrawWithEmbeddedFacesWhileLookupIsInForce)
 
 TEST (LookAndFeel, ResourcesByName)
 {
-    const char* expectedOrder[] { "brenmoor_wordmark_svg", "IBMPlexMonoMedium_ttf", "IBMPlexMonoRegular_ttf",
-                                  "IBMPlexSansLight_ttf", "IBMPlexSansMedium_ttf" };
+    const char* expectedOrder[] { "brenmoor_wordmark_svg", "IBMPlexMonoMedium_ttf", "IBMPlexMonoRegular_ttf", "IBMPlexSansLight_ttf",
+                                  "IBMPlexSansMedium_ttf" };
     ASSERT_EQ (BinaryData::namedResourceListSize, 5);
 
     for (int i = 0; i < 5; ++i)

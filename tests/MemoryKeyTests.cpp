@@ -3,8 +3,8 @@
 
 #include "EditorTestSupport.h"
 #include "PanelTestSupport.h"
-#include "ProcessorTestSupport.h"
 #include "presets/MemorySlots.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The panel's program, filter, preset and BUZZER keys, clicked through the
 // editor's window as a user clicks them.
 
+#include "editor/PanelPrograms.h"
 #include "EditorTestSupport.h"
 #include "PanelTestSupport.h"
 #include "PresetTestSupport.h"
 #include "ProcessorTestSupport.h"
-#include "editor/PanelPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct WindowRig : EditorRig
         for (size_t i = 0; i < events.size(); i += 3)
         {
             const bool gesture = i + 2 < events.size() && events[i].kind == Kind::begin && events[i + 1].kind == Kind::change
-                                 && events[i + 2].kind == Kind::end && events[i].parameterIndex == events[i + 2].parameterIndex;
+                && events[i + 2].kind == Kind::end && events[i].parameterIndex == events[i + 2].parameterIndex;
             EXPECT_TRUE (gesture) << "event " << i;
             if (! gesture)
                 break;
@@ -46,7 +46,8 @@ struct WindowRig : EditorRig
 // HOME for the lifetime of a test, so the preset manager writes into a scratch folder.
 struct ScopedHome
 {
-    explicit ScopedHome (const juce::File& folder) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    explicit ScopedHome (const juce::File& folder)
+        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
     {
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
@@ -61,7 +62,7 @@ TEST (PanelKeys, FilterKeysWriteTheirValuesAndLightAlone)
 {
     WindowRig rig;
     std::array<corvane_panel::PanelKey, 4>* groups[] { &A::lowCutKeys (*rig.editor), &A::highCutKeys (*rig.editor),
-                                                        &A::rtLowKeys (*rig.editor), &A::rtHighKeys (*rig.editor) };
+                                                       &A::rtLowKeys (*rig.editor), &A::rtHighKeys (*rig.editor) };
 
     for (size_t g = 0; g < 4; ++g)
     {
@@ -85,9 +86,10 @@ TEST (PanelKeys, ReverbBFromTheDefaults)
     rig.recorder.events.clear();
     clickOn (A::reverbKeys (*rig.editor)[1]);
 
-    EXPECT_EQ (rig.writes(), idsOf ({ "preset", "effectMode", "reverbTail", "mix", "k1", "k2", "t1", "t2", "lowTilt", "detune",
-                                      "decay", "predelay", "earlyLevel", "subLevel", "earlyDelay", "subDelay", "lowCut",
-                                      "highCut", "rtLow", "rtHigh", "width", "lfoRate", "inputLink", "outputGain" }));
+    EXPECT_EQ (rig.writes(),
+               idsOf ({ "preset",  "effectMode", "reverbTail", "mix",      "k1",         "k2",       "t1",         "t2",
+                        "lowTilt", "detune",     "decay",      "predelay", "earlyLevel", "subLevel", "earlyDelay", "subDelay",
+                        "lowCut",  "highCut",    "rtLow",      "rtHigh",   "width",      "lfoRate",  "inputLink",  "outputGain" }));
     EXPECT_EQ (rig.raw ("preset"), 1.0f);
     EXPECT_EQ (rig.raw ("effectMode"), 0.0f);
     EXPECT_EQ (rig.raw ("decay"), 14.0f);
@@ -118,10 +120,16 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
         std::vector<const char*> dimmed;
     };
     const Case cases[] {
-        { "ECHO 2", 1, { { "effectMode", 2 }, { "mix", 30 }, { "t1", 60 }, { "t2", 90 }, { "k1", 0.45f }, { "k2", 0.3f }, { "reverbTail", 0 } },
-          "060", {} },
-        { "DELAY 1", 2, { { "effectMode", 3 }, { "t1", 480 }, { "k1", 0.4f }, { "highCut", 10000 }, { "earlyLevel", 0 } },
-          "480", { "k1", "k2", "t2" } },
+        { "ECHO 2",
+          1,
+          { { "effectMode", 2 }, { "mix", 30 }, { "t1", 60 }, { "t2", 90 }, { "k1", 0.45f }, { "k2", 0.3f }, { "reverbTail", 0 } },
+          "060",
+          {} },
+        { "DELAY 1",
+          2,
+          { { "effectMode", 3 }, { "t1", 480 }, { "k1", 0.4f }, { "highCut", 10000 }, { "earlyLevel", 0 } },
+          "480",
+          { "k1", "k2", "t2" } },
     };
 
     for (const auto& c : cases)
@@ -131,8 +139,9 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
         clickOn (A::echoKeys (*rig.editor)[(size_t) c.key]);
 
         // The mode's values first, then the key's: the host sees both writes.
-        EXPECT_EQ (rig.writes(), idsOf ({ "effectMode", "reverbTail", "mix", "t1", "t2", "k1", "k2", "mix", "t1", "t2", "k1", "k2",
-                                          "lowCut", "highCut", "earlyLevel", "subLevel" }));
+        EXPECT_EQ (rig.writes(),
+                   idsOf ({ "effectMode", "reverbTail", "mix", "t1", "t2", "k1", "k2", "mix", "t1", "t2", "k1", "k2", "lowCut", "highCut",
+                            "earlyLevel", "subLevel" }));
         for (const auto& [id, value] : c.values)
             EXPECT_FLOAT_EQ (rig.raw (id), value) << id;
         EXPECT_EQ (A::selectedPage (*rig.editor), "t1");
@@ -142,7 +151,7 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
             if (juce::String (page.paramId).isEmpty())
                 continue;
             const bool dimmed = std::find_if (c.dimmed.begin(), c.dimmed.end(), [&] (auto id) { return juce::String (id) == page.paramId; })
-                                != c.dimmed.end();
+                != c.dimmed.end();
             EXPECT_EQ (rig.pageKey (page.paramId).isDimmed(), dimmed) << page.paramId;
         }
         for (size_t k = 0; k < 4; ++k)
@@ -183,7 +192,8 @@ TEST (PanelKeys, BuzzerClicksAtOnceThenRepeatsUntilSwitchedOff)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    auto clickingBlocks = [&] (int blocks) {
+    auto clickingBlocks = [&] (int blocks)
+    {
         std::vector<int> clicks;
         for (int b = 0; b < blocks; ++b)
         {

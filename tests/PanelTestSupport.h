@@ -25,8 +25,7 @@ struct RepaintCounter : juce::CachedComponentImage
     void releaseResources() override {}
 };
 
-inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<int> position, juce::Point<int> pressPosition,
-                                 bool shift = false)
+inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<int> position, juce::Point<int> pressPosition, bool shift = false)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(),
@@ -70,8 +69,5 @@ inline juce::Button* findButton (juce::Component& parent, const juce::String& te
 }
 
 // The pixel at (x, y) of an image.
-inline juce::Colour pixel (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y);
-}
+inline juce::Colour pixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
 } // namespace corvane_test

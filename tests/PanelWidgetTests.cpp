@@ -1,9 +1,9 @@
 // Panel keys, seven-segment displays and lamps.
 
-#include "PanelTestSupport.h"
 #include "editor/Lamp.h"
 #include "editor/PanelKey.h"
 #include "editor/SegDisplay.h"
+#include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +117,8 @@ TEST (PanelKey, LedSizeAndPlaceFollowKeyHeight)
     };
 
     const Case cases[] {
-        { 72, 64, { 72 - 10 - 6, 5, 10, 10 } },
-        { 72, 48, { 72 - 7.68f - 6, 5, 7.68f, 7.68f } },
-        { 168, 32, { 6, 16 - 3, 6, 6 } },
-        { 80, 72, { 80 - 10 - 6, 5, 10, 10 } },
-        { 80, 56, { 80 - 8.96f - 6, 5, 8.96f, 8.96f } },
-        { 112, 32, { 6, 13, 6, 6 } },
+        { 72, 64, { 72 - 10 - 6, 5, 10, 10 } }, { 72, 48, { 72 - 7.68f - 6, 5, 7.68f, 7.68f } }, { 168, 32, { 6, 16 - 3, 6, 6 } },
+        { 80, 72, { 80 - 10 - 6, 5, 10, 10 } }, { 80, 56, { 80 - 8.96f - 6, 5, 8.96f, 8.96f } }, { 112, 32, { 6, 13, 6, 6 } },
     };
 
     for (const auto& c : cases)
@@ -145,11 +141,11 @@ TEST (PanelKey, StylesGiveStripeAndLed)
     };
 
     const Case cases[] {
-        { KeyStyle::Preset, 0xff8e8e8e, true },        { KeyStyle::ReverbPage, 0xff8fa3a8, true },
-        { KeyStyle::EchoPage, 0xff8fa3a8, true },      { KeyStyle::ReverbProgram, 0xffb18cff, true },
-        { KeyStyle::EchoProgram, 0xff5fd4c4, true },   { KeyStyle::MemoryWrite, 0xffb18cff, false },
-        { KeyStyle::MemoryRead, 0xffb18cff, false },   { KeyStyle::Digit, 0xff8e8e8e, false },
-        { KeyStyle::Enter, 0xff8e8e8e, false },        { KeyStyle::Function, 0xff8e8e8e, true },
+        { KeyStyle::Preset, 0xff8e8e8e, true },      { KeyStyle::ReverbPage, 0xff8fa3a8, true },
+        { KeyStyle::EchoPage, 0xff8fa3a8, true },    { KeyStyle::ReverbProgram, 0xffb18cff, true },
+        { KeyStyle::EchoProgram, 0xff5fd4c4, true }, { KeyStyle::MemoryWrite, 0xffb18cff, false },
+        { KeyStyle::MemoryRead, 0xffb18cff, false }, { KeyStyle::Digit, 0xff8e8e8e, false },
+        { KeyStyle::Enter, 0xff8e8e8e, false },      { KeyStyle::Function, 0xff8e8e8e, true },
         { KeyStyle::Buzzer, 0xff8e8e8e, true },
     };
 
@@ -175,9 +171,8 @@ TEST (Palette, DerivedColoursMatchTheirWords)
 
 TEST (SegDisplay, SegmentCodes)
 {
-    const std::pair<char, int> cases[] { { '0', 63 }, { '1', 6 },   { '2', 91 },  { '3', 79 }, { '4', 102 },
-                                         { '5', 109 }, { '6', 125 }, { '7', 7 },   { '8', 127 }, { '9', 111 },
-                                         { '-', 64 }, { ' ', -1 },  { 'A', -1 } };
+    const std::pair<char, int> cases[] { { '0', 63 }, { '1', 6 },   { '2', 91 },  { '3', 79 }, { '4', 102 }, { '5', 109 }, { '6', 125 },
+                                         { '7', 7 },  { '8', 127 }, { '9', 111 }, { '-', 64 }, { ' ', -1 },  { 'A', -1 } };
 
     for (auto [c, code] : cases)
         EXPECT_EQ (SegDisplay::segmentCode (c), code) << c;

@@ -1,6 +1,6 @@
 #include "DamagedXml.h"
-#include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
+#include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,11 @@ class TwoParameterProcessor : public juce::AudioProcessor
 public:
     TwoParameterProcessor()
         : state (*this, nullptr, "PARAMETERS",
-                 { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "decay" }, "Decay", juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 58.0f),
-                   std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "size" }, "Size", juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 68.0f) })
-    {
-    }
+                 { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "decay" }, "Decay",
+                                                                juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 58.0f),
+                   std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "size" }, "Size",
+                                                                juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 68.0f) })
+    {}
 
     juce::AudioProcessorValueTreeState state;
 
@@ -149,18 +150,13 @@ TEST_F (PresetManagerTest, StepWalksACategoryAndWrapsRound)
         int expected;
     };
     const Case cases[] {
-        { -1, 1, "All", true, 0 },    // NEXT from Init: "Kit Room"
-        { -1, -1, "All", true, 45 },  // PREV from Init: the last entry
-        { 45, 1, "All", true, 0 },    // wraps at the end
-        { 0, -1, "All", true, 45 },   // and at the start
-        { 5, 1, "All", true, 6 },
-        { -1, 1, "Vocals", true, 24 },
-        { -1, -1, "Vocals", true, 30 },
-        { 30, 1, "Vocals", true, 24 },
-        { 0, 1, "Vocals", true, 24 }, // current preset outside the category
-        { 0, -1, "Vocals", true, 30 },
-        { 3, 1, "Nothing", false, 3 },
-        { -1, 1, "vocals", false, -1 }, // categories compare exactly
+        { -1, 1, "All", true, 0 }, // NEXT from Init: "Kit Room"
+        { -1, -1, "All", true, 45 }, // PREV from Init: the last entry
+        { 45, 1, "All", true, 0 }, // wraps at the end
+        { 0, -1, "All", true, 45 }, // and at the start
+        { 5, 1, "All", true, 6 },      { -1, 1, "Vocals", true, 24 }, { -1, -1, "Vocals", true, 30 },
+        { 30, 1, "Vocals", true, 24 }, { 0, 1, "Vocals", true, 24 }, // current preset outside the category
+        { 0, -1, "Vocals", true, 30 }, { 3, 1, "Nothing", false, 3 }, { -1, 1, "vocals", false, -1 }, // categories compare exactly
     };
 
     for (const auto& c : cases)
@@ -219,7 +215,8 @@ TEST_F (PresetManagerTest, SavedPresetRestoresEveryParameter)
     EXPECT_EQ (xml->getStringAttribute ("category"), "Mine");
     ASSERT_EQ (xml->getNumChildElements(), (int) kParameters.size());
     for (int i = 0; i < xml->getNumChildElements(); ++i)
-        EXPECT_EQ (xml->getChildElement (i)->getStringAttribute ("id"), juce::String (kParameters[(size_t) i].id.data(), kParameters[(size_t) i].id.size()));
+        EXPECT_EQ (xml->getChildElement (i)->getStringAttribute ("id"),
+                   juce::String (kParameters[(size_t) i].id.data(), kParameters[(size_t) i].id.size()));
 
     ASSERT_TRUE (manager.loadPreset (0));
     HostEventRecorder host (processor);
@@ -374,14 +371,26 @@ TEST_F (PresetManagerTest, HandMadeFilesLoadWhatTheyCanAndSkipTheRest)
     };
     const Case cases[] {
         { "One", R"(<CorvanePreset category="Mine"><P id="decay" v="12"/></CorvanePreset>)", "Mine", true, { { "decay", 12.0f } } },
-        { "Unknown Id", R"(<CorvanePreset><P id="nope" v="3"/><P id="size" v="90"/><P id="effectMode" v="2"/></CorvanePreset>)",
-          "User", true, { { "size", 90.0f }, { "effectMode", 2.0f } } },
-        { "No Value", R"(<CorvanePreset category=""><P id="predelay"/><P id="lowCut"/></CorvanePreset>)", "", true,
+        { "Unknown Id",
+          R"(<CorvanePreset><P id="nope" v="3"/><P id="size" v="90"/><P id="effectMode" v="2"/></CorvanePreset>)",
+          "User",
+          true,
+          { { "size", 90.0f }, { "effectMode", 2.0f } } },
+        { "No Value",
+          R"(<CorvanePreset category=""><P id="predelay"/><P id="lowCut"/></CorvanePreset>)",
+          "",
+          true,
           { { "predelay", 0.0f }, { "lowCut", 30.0f } } },
-        { "Not Finite", R"(<CorvanePreset><P id="decay" v="nan"/><P id="size" v="inf"/><P id="mix" v="-inf"/><P id="width" v="7"/></CorvanePreset>)",
-          "User", true, { { "width", 7.0f } } },
-        { "Out Of Range", R"(<CorvanePreset><P id="decay" v="500"/><P id="detune" v="0.04"/><P id="lfoRate" v="0.056"/><P id="t1" v="-3"/><P id="highCut" v="1e300"/></CorvanePreset>)",
-          "User", true, { { "decay", 100.0f }, { "detune", 0.0f }, { "lfoRate", 0.06f }, { "t1", 0.0f }, { "highCut", 13000.0f } } },
+        { "Not Finite",
+          R"(<CorvanePreset><P id="decay" v="nan"/><P id="size" v="inf"/><P id="mix" v="-inf"/><P id="width" v="7"/></CorvanePreset>)",
+          "User",
+          true,
+          { { "width", 7.0f } } },
+        { "Out Of Range",
+          R"(<CorvanePreset><P id="decay" v="500"/><P id="detune" v="0.04"/><P id="lfoRate" v="0.056"/><P id="t1" v="-3"/><P id="highCut" v="1e300"/></CorvanePreset>)",
+          "User",
+          true,
+          { { "decay", 100.0f }, { "detune", 0.0f }, { "lfoRate", 0.06f }, { "t1", 0.0f }, { "highCut", 13000.0f } } },
         { "Nothing", R"(<CorvanePreset category="Empty"><Other id="decay" v="3"/></CorvanePreset>)", "Empty", true, {} },
         { "Nested", R"(<Other><Group><P id="decay" v="3"/></Group><P id="t2" v="99"/></Other>)", "User", true, { { "t2", 99.0f } } },
         { "Broken", "this is not < xml", "User", false, {} },
@@ -406,7 +415,8 @@ TEST_F (PresetManagerTest, HandMadeFilesLoadWhatTheyCanAndSkipTheRest)
         for (const auto& spec : kParameters)
         {
             const auto change = c.changes.find (spec.id);
-            EXPECT_PRED2 (sameValue, rawValue (processor, spec.id), change != c.changes.end() ? change->second : spec.defaultValue) << spec.id;
+            EXPECT_PRED2 (sameValue, rawValue (processor, spec.id), change != c.changes.end() ? change->second : spec.defaultValue)
+                << spec.id;
         }
     }
 }
@@ -416,7 +426,8 @@ TEST_F (PresetManagerTest, HandMadeFilesLoadWhatTheyCanAndSkipTheRest)
 // is listed like an unreadable file while the other presets still load.
 TEST_F (PresetManagerTest, FilesThatCannotBeReadSafelyAreListedButNeverLoaded)
 {
-    auto repeat = [] (const char* text, int times) {
+    auto repeat = [] (const char* text, int times)
+    {
         juce::String result;
         result.preallocateBytes ((size_t) times * std::strlen (text));
         for (int i = 0; i < times; ++i)
@@ -472,7 +483,8 @@ TEST_F (PresetManagerTest, FuzzedFilesLeaveEveryParameterFiniteAndInRange)
         juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
         if (damage.below (2) == 0)
             damage.bytes (bytes);
-        ASSERT_TRUE (userFolder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
+        ASSERT_TRUE (
+            userFolder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
     }
     manager.rescan();
 
@@ -549,7 +561,8 @@ TEST_F (PresetManagerTest, DeletingAUserPresetClearsTheCurrentPreset)
 
 TEST_F (PresetManagerTest, FilterMatchesCategoryExactlyAndSearchesNamesAndCategories)
 {
-    const auto range = [] (int first, int last) {
+    const auto range = [] (int first, int last)
+    {
         juce::Array<int> indices;
         for (int i = first; i <= last; ++i)
             indices.add (i);
@@ -567,15 +580,9 @@ TEST_F (PresetManagerTest, FilterMatchesCategoryExactlyAndSearchesNamesAndCatego
         juce::Array<int> expected;
     };
     const Case cases[] {
-        { "All", "", range (0, 45) },
-        { "Drums", "", range (0, 9) },
-        { "drums", "", {} },
-        { "All", "kit", { 0, 1, 2 } },
-        { "All", "  KIT \t", { 0, 1, 2 } },
-        { "All", "vocal", vocal },
-        { "All", "drum", drum },
-        { "Drums", "snare", { 4, 5, 6 } },
-        { "Keys", "snare", {} },
+        { "All", "", range (0, 45) },      { "Drums", "", range (0, 9) },      { "drums", "", {} },
+        { "All", "kit", { 0, 1, 2 } },     { "All", "  KIT \t", { 0, 1, 2 } }, { "All", "vocal", vocal },
+        { "All", "drum", drum },           { "Drums", "snare", { 4, 5, 6 } },  { "Keys", "snare", {} },
         { "All", "rev+", range (39, 42) },
     };
 
@@ -588,7 +595,8 @@ TEST_F (PresetManagerTest, ChangesAreAnnouncedLaterAndCoalesced)
     ChangeCounter listener;
     manager.addChangeListener (&listener);
 
-    const auto delivered = [&] {
+    const auto delivered = [&]
+    {
         listener.count = 0;
         manager.dispatchPendingMessages();
         return listener.count;

@@ -22,12 +22,10 @@ void setValue (CorvaneReverbAudioProcessor& processor, std::string_view id, floa
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-bool sameValue (float a, float b)
-{
-    return std::abs (a - b) <= 1.0e-4f * std::max (1.0f, std::abs (b));
-}
+bool sameValue (float a, float b) { return std::abs (a - b) <= 1.0e-4f * std::max (1.0f, std::abs (b)); }
 
-HostEventRecorder::HostEventRecorder (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
+HostEventRecorder::HostEventRecorder (juce::AudioProcessor& processorToWatch)
+    : processor (processorToWatch)
 {
     processor.addListener (this);
 }

@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
-#include "ProcessorTestSupport.h"
 #include "plugin/AudioLevels.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,38 @@ TEST (Parameters, LayoutHasTheThirtyThreeParametersInOrderWithDefaults)
         float defaultValue;
     };
     const Expected expected[] {
-        { "decay", "Decay", 58 }, { "predelay", "Pre Delay", 18 }, { "size", "Size", 68 },
-        { "character", "Character", 66 }, { "mix", "Reverb Mix", 34 }, { "dryWet", "Dry/Wet", 50 },
-        { "vintageConv", "Vintage Converter", 0 }, { "delaySync", "Delay Sync", 0 },
-        { "preset", "Character Preset", 3 }, { "reverbTail", "Reverb Tail", 1 }, { "modDepth", "Mod Depth", 42 },
-        { "earlyLevel", "E.RFL Level", 0.65f }, { "subLevel", "Sub Rev Level", 0 }, { "earlyDelay", "E.RFL Time", 28 },
-        { "subDelay", "Sub Rev Delay", 0 }, { "k1", "K1 Feedback", 0 }, { "k2", "K2 Feedback", 0 },
-        { "t1", "T1 Delay", 180 }, { "t2", "T2 Delay", 240 }, { "effectMode", "Effect Mode", 0 },
-        { "lowCut", "Low Cut Freq", 100 }, { "rtLow", "RT Low Freq Range", 1 }, { "rtHigh", "RT High Freq Range", 1 },
-        { "outputGain", "Output Level", 1.2f }, { "width", "Width", 42 }, { "lfoRate", "LFO Rate", 0.1f },
-        { "detune", "Detune", 0 }, { "inputLink", "Signal Linked", 0.6f }, { "lowTilt", "Low Tilt", -1 },
-        { "highCut", "High Cut", -1 }, { "delayMix", "Delay Mix", 1 }, { "pingPong", "Ping Pong", 0 },
+        { "decay", "Decay", 58 },
+        { "predelay", "Pre Delay", 18 },
+        { "size", "Size", 68 },
+        { "character", "Character", 66 },
+        { "mix", "Reverb Mix", 34 },
+        { "dryWet", "Dry/Wet", 50 },
+        { "vintageConv", "Vintage Converter", 0 },
+        { "delaySync", "Delay Sync", 0 },
+        { "preset", "Character Preset", 3 },
+        { "reverbTail", "Reverb Tail", 1 },
+        { "modDepth", "Mod Depth", 42 },
+        { "earlyLevel", "E.RFL Level", 0.65f },
+        { "subLevel", "Sub Rev Level", 0 },
+        { "earlyDelay", "E.RFL Time", 28 },
+        { "subDelay", "Sub Rev Delay", 0 },
+        { "k1", "K1 Feedback", 0 },
+        { "k2", "K2 Feedback", 0 },
+        { "t1", "T1 Delay", 180 },
+        { "t2", "T2 Delay", 240 },
+        { "effectMode", "Effect Mode", 0 },
+        { "lowCut", "Low Cut Freq", 100 },
+        { "rtLow", "RT Low Freq Range", 1 },
+        { "rtHigh", "RT High Freq Range", 1 },
+        { "outputGain", "Output Level", 1.2f },
+        { "width", "Width", 42 },
+        { "lfoRate", "LFO Rate", 0.1f },
+        { "detune", "Detune", 0 },
+        { "inputLink", "Signal Linked", 0.6f },
+        { "lowTilt", "Low Tilt", -1 },
+        { "highCut", "High Cut", -1 },
+        { "delayMix", "Delay Mix", 1 },
+        { "pingPong", "Ping Pong", 0 },
         { "routing", "Routing", 0 },
     };
 
@@ -87,9 +108,9 @@ TEST (Parameters, ValuesSnapToStepsAndClampToRanges)
         float set, expected;
     };
     const Case cases[] {
-        { "detune", 0.04f, 0.0f }, { "lfoRate", 0.056f, 0.06f }, { "lowCut", 10.0f, 30.0f },
-        { "predelay", 500.0f, 255.0f }, { "highCut", -1.0f, -1.0f }, { "highCut", 4321.4f, 4321.0f },
-        { "effectMode", 4.0f, 4.0f }, { "routing", 2.0f, 2.0f }, { "reverbTail", 0.123456f, 0.123456f },
+        { "detune", 0.04f, 0.0f },      { "lfoRate", 0.056f, 0.06f }, { "lowCut", 10.0f, 30.0f },
+        { "predelay", 500.0f, 255.0f }, { "highCut", -1.0f, -1.0f },  { "highCut", 4321.4f, 4321.0f },
+        { "effectMode", 4.0f, 4.0f },   { "routing", 2.0f, 2.0f },    { "reverbTail", 0.123456f, 0.123456f },
         { "earlyLevel", 0.954f, 0.9f }, { "lowTilt", -3.0f, -1.0f },
     };
     for (const auto& c : cases)
@@ -127,14 +148,10 @@ TEST (Processor, BusLayouts)
         bool accepted;
     };
     const Case cases[] {
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },
-        { Set::disabled(), Set::disabled(), false },
-        { Set::createLCR(), Set::createLCR(), false },
-        { Set::quadraphonic(), Set::quadraphonic(), false },
+        { Set::stereo(), Set::stereo(), true },        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), false },         { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },     { Set::disabled(), Set::disabled(), false },
+        { Set::createLCR(), Set::createLCR(), false }, { Set::quadraphonic(), Set::quadraphonic(), false },
     };
 
     CorvaneReverbAudioProcessor processor;
@@ -143,8 +160,7 @@ TEST (Processor, BusLayouts)
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 
@@ -369,7 +385,8 @@ TEST (CircuitDna, SerialGivesAFixedRecordWithinRange)
 
 TEST (BlockCallback, ParametersTheEngineDoesNotReadLeaveTheOutputBitIdentical)
 {
-    auto renderWith = [] (const char* id, float value) {
+    auto renderWith = [] (const char* id, float value)
+    {
         CorvaneReverbAudioProcessor processor;
         if (id != nullptr)
             setRawValue (processor, id, value);
@@ -391,8 +408,8 @@ TEST (BlockCallback, ParametersTheEngineDoesNotReadLeaveTheOutputBitIdentical)
     };
 
     const auto reference = renderWith (nullptr, 0.0f);
-    const std::pair<const char*, float> changes[] { { "width", 3.0f }, { "earlyDelay", 200.0f }, { "lowTilt", 2.0f }, { "mix", 0.0f },
-                                                     { "character", 5.0f }, { "highCut", 2000.0f } };
+    const std::pair<const char*, float> changes[] { { "width", 3.0f }, { "earlyDelay", 200.0f }, { "lowTilt", 2.0f },
+                                                    { "mix", 0.0f },   { "character", 5.0f },    { "highCut", 2000.0f } };
     for (auto [id, value] : changes)
         EXPECT_EQ (renderWith (id, value), reference) << id;
     EXPECT_NE (renderWith ("decay", 10.0f), reference);

@@ -1,5 +1,5 @@
-#include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
+#include "PresetTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -77,14 +77,17 @@ juce::StringArray settingsOf (const FactoryPreset& preset)
 {
     juce::StringArray args;
     for (size_t i = 0; i < factoryPresetParameterIds.size(); ++i)
-        args.addArray ({ "--set", juce::String (factoryPresetParameterIds[i].data(), factoryPresetParameterIds[i].size()) + "=" + juce::String (preset.values[i], 6) });
+        args.addArray ({ "--set",
+                         juce::String (factoryPresetParameterIds[i].data(), factoryPresetParameterIds[i].size()) + "="
+                             + juce::String (preset.values[i], 6) });
     return args;
 }
 } // namespace
 
 TEST_F (RendererPresetTest, ListPresetsShowsIndexNameAndCategory)
 {
-    auto expected = [] {
+    auto expected = []
+    {
         juce::StringArray lines;
         for (size_t i = 0; i < factoryPresets.size(); ++i)
             lines.add (juce::String ((int) i) + "\t\"" + factoryPresets[i].name + "\"\t" + factoryPresets[i].category);
@@ -154,7 +157,9 @@ TEST_F (RendererPresetTest, PresetIsAppliedBeforeAnySetting)
 
 TEST_F (RendererPresetTest, UserPresetIsFoundByName)
 {
-    writeUserPreset ("Slow Echo", R"(<CorvanePreset category="User"><P id="effectMode" v="2"/><P id="t1" v="250"/><P id="k1" v="0.5"/></CorvanePreset>)");
+    writeUserPreset (
+        "Slow Echo",
+        R"(<CorvanePreset category="User"><P id="effectMode" v="2"/><P id="t1" v="250"/><P id="k1" v="0.5"/></CorvanePreset>)");
 
     const auto user = render ({ "--preset", "Slow Echo" }, "user.wav");
     ASSERT_GT (user.getSize(), 0u);

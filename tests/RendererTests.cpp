@@ -63,8 +63,8 @@ TEST_F (RendererTest, RendersStereoWithExactTailAnd24Bits)
 {
     const auto in = writeWav ("in.wav", 2, 44100.0, 4410);
     const auto out = folder.getChildFile ("out.wav");
-    const auto result = runRenderer ({ in.getFullPathName(), out.getFullPathName(), "--tail", "0.5", "--block", "100",
-                                       "--set", "effectMode=Delay-2", "--set", "k1=0.4", "--set", "pingPong=on" });
+    const auto result = runRenderer ({ in.getFullPathName(), out.getFullPathName(), "--tail", "0.5", "--block", "100", "--set",
+                                       "effectMode=Delay-2", "--set", "k1=0.4", "--set", "pingPong=on" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     auto reader = read (out);
@@ -156,7 +156,8 @@ TEST_F (RendererTest, BadInputsFailWithAClearMessageAndNoOutput)
         { { good.getFullPathName(), out.getFullPathName(), "--set", "decay" }, "ID=VALUE", out },
         { { good.getFullPathName(), out.getFullPathName(), "--block", "0" }, "--block", out },
         { { good.getFullPathName() }, "expected an input and an output", out },
-        { { good.getFullPathName(), folder.getChildFile ("no/such/dir/out.wav").getFullPathName() }, "cannot write output",
+        { { good.getFullPathName(), folder.getChildFile ("no/such/dir/out.wav").getFullPathName() },
+          "cannot write output",
           folder.getChildFile ("no/such/dir/out.wav") },
         { { good.getFullPathName(), folder.getFullPathName() }, "cannot write output", out },
     };

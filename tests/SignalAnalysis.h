@@ -34,7 +34,8 @@ inline double reverbTime (const std::vector<double>& y, double fs)
     for (size_t i = y.size(); i-- > 0;)
         edc[i] = (sum += y[i] * y[i]);
 
-    auto timeAt = [&] (double db) {
+    auto timeAt = [&] (double db)
+    {
         const double threshold = edc[0] * std::pow (10.0, db / 10.0);
         for (size_t i = 0; i < edc.size(); ++i)
             if (edc[i] < threshold)

@@ -60,8 +60,7 @@ constexpr double restoreBoundMs = 1000.0;
 constexpr double restoreBoundMs = 100.0;
 #endif
 
-template <typename Function>
-double timed (Function&& function)
+template <typename Function> double timed (Function&& function)
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
     function();
@@ -123,8 +122,9 @@ TEST (State, PartialTreesFollowTheFrameworkRules)
     setRawValue (processor, "decay", 10.0f);
 
     // No child for routing keeps it; a child without a value takes the default; values clamp.
-    restoreState (processor, wrapXml (paramsXml ("<PARAM id=\"decay\"/><PARAM id=\"predelay\" value=\"500\"/>"
-                                                 "<PARAM id=\"nonsense\" value=\"3\"/>")));
+    restoreState (processor,
+                  wrapXml (paramsXml ("<PARAM id=\"decay\"/><PARAM id=\"predelay\" value=\"500\"/>"
+                                      "<PARAM id=\"nonsense\" value=\"3\"/>")));
     EXPECT_EQ (rawValue (processor, "routing"), 2.0f);
     EXPECT_EQ (rawValue (processor, "decay"), 58.0f);
     EXPECT_EQ (rawValue (processor, "predelay"), 255.0f);
@@ -163,8 +163,9 @@ TEST (State, DamagedTreesLeaveEveryParameterFiniteAndInRange)
         SCOPED_TRACE (c.name);
         CorvaneReverbAudioProcessor processor;
         setRawValue (processor, "decay", 77.0f);
-        restoreState (processor, wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS") + c.rootAttributes
-                                          + ">" + c.children + "</PARAMETERS>"));
+        restoreState (processor,
+                      wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS") + c.rootAttributes + ">"
+                               + c.children + "</PARAMETERS>"));
         EXPECT_EQ (rawValue (processor, "dryWet"), c.dryWet);
         EXPECT_EQ (rawValue (processor, "decay"), c.decay);
 
@@ -208,8 +209,9 @@ TEST (State, NonFiniteValuesKeepTheCurrentValue)
     {
         CorvaneReverbAudioProcessor processor;
         setRawValue (processor, "size", 33.0f);
-        restoreState (processor, wrapXml (paramsXml ((juce::String ("<PARAM id=\"size\" value=\"") + text
-                                                      + "\"/><PARAM id=\"decay\" value=\"20\"/>").toRawUTF8())));
+        restoreState (processor,
+                      wrapXml (paramsXml (
+                          (juce::String ("<PARAM id=\"size\" value=\"") + text + "\"/><PARAM id=\"decay\" value=\"20\"/>").toRawUTF8())));
         EXPECT_EQ (rawValue (processor, "size"), 33.0f) << text;
         EXPECT_EQ (rawValue (processor, "decay"), 20.0f) << text;
     }
@@ -233,7 +235,9 @@ TEST (State, MalformedBlocksAreIgnored)
         { "zero length", wrapXml (validXml, 0u) },
         { "top bit length", wrapXml (validXml, 0x80000010u) },
         { "not xml", wrapXml ("this is not xml <<<") },
-        { "other root", wrapXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CorvanePreset category=\"User\"><P id=\"decay\" v=\"3\"/></CorvanePreset>") },
+        { "other root",
+          wrapXml (
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CorvanePreset category=\"User\"><P id=\"decay\" v=\"3\"/></CorvanePreset>") },
         { "random bytes", juce::MemoryBlock ("\x13\x37\xde\xad\xbe\xef\x00\x01\x02\x03\x04\x05", 12) },
     };
 
@@ -351,8 +355,9 @@ TEST (State, MemoryNamesAreBounded)
     memories::write (processor.getValueTreeState(), 1, longName);
     EXPECT_EQ (memories::name (processor.getValueTreeState(), 1).length(), memories::kMaxNameLength);
 
-    restoreState (processor, wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS memory2_used=\"1\" memory2_name=\"")
-                                      + juce::String::repeatedString ("n", 5000) + "\"/>"));
+    restoreState (processor,
+                  wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS memory2_used=\"1\" memory2_name=\"")
+                           + juce::String::repeatedString ("n", 5000) + "\"/>"));
     EXPECT_EQ (memories::name (processor.getValueTreeState(), 2), juce::String::repeatedString ("n", memories::kMaxNameLength));
 }
 
@@ -366,7 +371,8 @@ TEST (State, BlocksAtTheBoundsRestoreQuicklyAndBeyondThemAreRefused)
 
     // Every memory property written, the rest of the attributes as names of
     // the same shape, and a name long enough to reach the byte bound.
-    auto atBounds = [&] (int extraBytes, int extraAttributes) {
+    auto atBounds = [&] (int extraBytes, int extraAttributes)
+    {
         juce::String attributes;
         attributes.preallocateBytes (1 << 17);
         int count = 0;
@@ -401,8 +407,10 @@ TEST (State, BlocksAtTheBoundsRestoreQuicklyAndBeyondThemAreRefused)
         { "at every bound", atBounds (0, 0), true },
         { "one byte more", atBounds (1, 0), false },
         { "one attribute more", atBounds (-40, 1), false },
-        { "one element more", normal.replace ("</PARAMETERS>", juce::String::repeatedString ("<a/>", xml::kMaxElements - (int) kParameters.size())
-                                                                   + "</PARAMETERS>"), false },
+        { "one element more",
+          normal.replace ("</PARAMETERS>",
+                          juce::String::repeatedString ("<a/>", xml::kMaxElements - (int) kParameters.size()) + "</PARAMETERS>"),
+          false },
     };
 
     for (const auto& c : cases)

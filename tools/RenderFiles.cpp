@@ -11,7 +11,9 @@ namespace corvane::render
 {
 bool sameFile (const juce::File& a, const juce::File& b)
 {
-    struct stat first {}, second {};
+    struct stat first
+    {
+    }, second {};
     if (::stat (a.getFullPathName().toRawUTF8(), &first) != 0 || ::stat (b.getFullPathName().toRawUTF8(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
@@ -86,7 +88,9 @@ namespace
     class DescriptorStream : public juce::OutputStream
     {
     public:
-        explicit DescriptorStream (int fd) : descriptor (fd) {}
+        explicit DescriptorStream (int fd)
+            : descriptor (fd)
+        {}
 
         bool write (const void* data, size_t numBytes) override
         {
@@ -130,7 +134,8 @@ namespace
     }
 } // namespace
 
-PendingOutput::PendingOutput (const juce::File& targetFile) : target (targetFile)
+PendingOutput::PendingOutput (const juce::File& targetFile)
+    : target (targetFile)
 {
 #ifdef O_TMPFILE
     descriptor = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);

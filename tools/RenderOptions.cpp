@@ -109,7 +109,8 @@ ParseResult parseArguments (const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        auto nextValue = [&] (const char* flag) -> std::optional<std::string> {
+        auto nextValue = [&] (const char* flag) -> std::optional<std::string>
+        {
             if (i + 1 >= args.size())
             {
                 result.error = std::string (flag) + " needs a value";
@@ -261,7 +262,8 @@ std::vector<std::string> closeNames (const std::string& name, const std::vector<
     {
         const auto lower = lowerCase (candidate);
         const size_t distance = editDistance (query, lower);
-        const bool contains = ! query.empty() && ! lower.empty() && (lower.find (query) != std::string::npos || query.find (lower) != std::string::npos);
+        const bool contains
+            = ! query.empty() && ! lower.empty() && (lower.find (query) != std::string::npos || query.find (lower) != std::string::npos);
         const bool seen = std::any_of (near.begin(), near.end(), [&] (const auto& n) { return n.second == candidate; });
         if ((distance <= allowed || contains) && ! seen)
             near.emplace_back (distance, candidate);
@@ -289,11 +291,13 @@ AppliedValue applyValue (const ParameterSpec& spec, double value)
     const std::string setting = std::string (spec.id) + "=" + given.str();
     // Compared as the parameter holds it, in single precision: 0.9 is the top of 0 .. 0.9.
     if ((float) value < spec.minimum || (float) value > spec.maximum)
-        return { applied, setting + " is outside " + formatNumber (spec.minimum) + " .. " + formatNumber (spec.maximum) + "; using " + describeValue (spec, applied) };
+        return { applied,
+                 setting + " is outside " + formatNumber (spec.minimum) + " .. " + formatNumber (spec.maximum) + "; using "
+                     + describeValue (spec, applied) };
     if (std::abs (snapped - value) > 1.0e-6 * std::max (1.0, std::abs (value)))
     {
         const std::string what = spec.kind == ParameterKind::floating ? "is not on the parameter's step of " + formatNumber (spec.step)
-                                                                       : std::string ("is not a whole choice");
+                                                                      : std::string ("is not a whole choice");
         return { applied, setting + " " + what + "; using " + describeValue (spec, applied) };
     }
     return { applied, {} };
@@ -354,9 +358,7 @@ namespace
                     out << (i > 0 ? ", " : "") << i << " \"" << spec.choices[i] << "\"";
                 out << separator << "default " << (int) spec.defaultValue;
                 break;
-            case ParameterKind::toggle:
-                out << "off/on" << separator << "default " << (spec.defaultValue > 0.5f ? "on" : "off");
-                break;
+            case ParameterKind::toggle: out << "off/on" << separator << "default " << (spec.defaultValue > 0.5f ? "on" : "off"); break;
         }
         return out.str();
     }

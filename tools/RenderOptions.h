@@ -21,7 +21,7 @@ struct Options
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     std::optional<double> tailSeconds; // empty: until the tail has died away
-    bool mono = false;                 // a mono file stays mono (otherwise it feeds both channels)
+    bool mono = false; // a mono file stays mono (otherwise it feeds both channels)
     bool listParameters = false;
     bool markdown = false; // --list-params as a Markdown table
     bool listPresets = false;

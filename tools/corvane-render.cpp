@@ -1,10 +1,10 @@
 // Offline renderer: runs an audio file through the plug-in's processor and
 // writes the result, reverb tail included, as a 24-bit WAV.
 
-#include "RenderFiles.h"
-#include "RenderOptions.h"
 #include "plugin/AudioLevels.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
+#include "RenderFiles.h"
+#include "RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +31,9 @@ int fail (const std::string& message, int code = kExitFailure)
 class ProgressBar
 {
 public:
-    explicit ProgressBar (bool shouldShow) : enabled (shouldShow) {}
+    explicit ProgressBar (bool shouldShow)
+        : enabled (shouldShow)
+    {}
 
     void show (double fraction)
     {
@@ -42,7 +44,8 @@ public:
             return;
         lastPercent = percent;
         const int filled = percent * 40 / 100;
-        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (40 - filled), ' ') << "] " << percent << "%" << std::flush;
+        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (40 - filled), ' ') << "] " << percent << "%"
+                  << std::flush;
     }
 
     void finish()
@@ -181,7 +184,8 @@ int renderFile (const render::Options& options)
     const auto fileChannels = render::channelCount (*reader);
     const double sampleRate = reader->sampleRate;
     if (fileChannels < 1 || fileChannels > 2)
-        return fail ("input '" + options.input + "' has " + std::to_string (fileChannels) + " channels; only mono and stereo are supported");
+        return fail ("input '" + options.input + "' has " + std::to_string (fileChannels)
+                     + " channels; only mono and stereo are supported");
     if (sampleRate < 8000.0 || sampleRate > 384000.0)
         return fail ("input '" + options.input + "' has an unsupported sample rate of " + std::to_string ((int) sampleRate) + " Hz");
 
@@ -270,11 +274,12 @@ int renderFile (const render::Options& options)
     if (! pending.commit())
         return fail ("cannot write output '" + options.output + "': could not put the finished file in place");
 
-    const auto peakDb = outputPeak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (outputPeak), 1) + " dBFS" : juce::String ("silent");
+    const auto peakDb
+        = outputPeak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (outputPeak), 1) + " dBFS" : juce::String ("silent");
     std::cout << "corvane-render: rendered " << options.input << " -> " << options.output
-              << (options.presetName ? " with preset \"" + *options.presetName + "\"" : std::string())
-              << ": " << seconds ((double) (position + tailDone) / sampleRate) << " (tail " << seconds ((double) tailDone / sampleRate)
-              << "), " << channels << (channels == 1 ? " channel" : " channels") << ", peak " << peakDb << std::endl;
+              << (options.presetName ? " with preset \"" + *options.presetName + "\"" : std::string()) << ": "
+              << seconds ((double) (position + tailDone) / sampleRate) << " (tail " << seconds ((double) tailDone / sampleRate) << "), "
+              << channels << (channels == 1 ? " channel" : " channels") << ", peak " << peakDb << std::endl;
 
     if (! options.tailSeconds && ! tailDiedAway && tailLimit > 0 && lastTailPeak >= quietThreshold)
         std::cerr << "corvane-render: warning: the tail was cut at the " << seconds ((double) tailLimit / sampleRate)

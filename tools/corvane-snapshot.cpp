@@ -38,7 +38,8 @@ int main (int argc, char** argv)
     CorvaneReverbAudioProcessor processor;
     std::unique_ptr<CorvaneReverbAudioProcessorEditor> editor (static_cast<CorvaneReverbAudioProcessorEditor*> (processor.createEditor()));
 
-    auto save = [&] (const juce::String& name) {
+    auto save = [&] (const juce::String& name)
+    {
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         const auto file = outDir.getChildFile (name + ".png");
         file.deleteFile();
@@ -74,7 +75,8 @@ int main (int argc, char** argv)
     {
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (block * blockSize + i) / rate));
+                buffer.setSample (channel, i,
+                                  0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (block * blockSize + i) / rate));
         processor.processBlock (buffer, midi);
         corvane::pumpMessages (juce::roundToInt (1000.0 * blockSize / rate));
     }

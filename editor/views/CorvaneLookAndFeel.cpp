@@ -6,10 +6,7 @@ namespace corvane
 {
 CorvaneLookAndFeel::~CorvaneLookAndFeel() = default;
 
-juce::String fontLookupKey (const juce::String& text)
-{
-    return text.removeCharacters (" -_").toLowerCase();
-}
+juce::String fontLookupKey (const juce::String& text) { return text.removeCharacters (" -_").toLowerCase(); }
 
 juce::Typeface::Ptr findEmbeddedTypeface (const juce::String& family, const juce::String& style)
 {
@@ -42,15 +39,9 @@ juce::Typeface::Ptr CorvaneLookAndFeel::getTypefaceForFont (const juce::Font& fo
     return LookAndFeel_V4::getTypefaceForFont (font);
 }
 
-juce::Font sansFont (float height, int weight)
-{
-    return juce::Font ("IBM Plex Sans", weight <= 300 ? "Light" : "Medium", height);
-}
+juce::Font sansFont (float height, int weight) { return juce::Font ("IBM Plex Sans", weight <= 300 ? "Light" : "Medium", height); }
 
-juce::Font monoFont (float height, int weight)
-{
-    return juce::Font ("IBM Plex Mono", weight < 500 ? "Regular" : "Medium", height);
-}
+juce::Font monoFont (float height, int weight) { return juce::Font ("IBM Plex Mono", weight < 500 ? "Regular" : "Medium", height); }
 } // namespace corvane
 
 namespace corvane

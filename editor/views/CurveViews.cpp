@@ -63,8 +63,8 @@ namespace curves
         // Each as a multiple of its corner: the low cut, the high cut and the 250 Hz tilt shelf.
         const float overLowCut = hz / lowCut;
         const float overHighCut = hz / highCutCorner, overShelf = hz / 250.0f;
-        return 20.0f * std::log10 (overLowCut / std::sqrt (overLowCut * overLowCut + 1.0f)) - 10.0f * std::log10 (overHighCut * overHighCut + 1.0f)
-             + tilt / (overShelf * overShelf + 1.0f);
+        return 20.0f * std::log10 (overLowCut / std::sqrt (overLowCut * overLowCut + 1.0f))
+            - 10.0f * std::log10 (overHighCut * overHighCut + 1.0f) + tilt / (overShelf * overShelf + 1.0f);
     }
 
     float effectiveHighCut (float highCut, float characterPreset)
@@ -79,14 +79,14 @@ namespace
     // The plot inside a view: 34 units in from each side, 22 from top and bottom.
     juce::Rectangle<float> plotArea (juce::Rectangle<float> bounds)
     {
-        return { bounds.getX() + 34.0f, bounds.getY() + 22.0f, std::max (0.0f, bounds.getWidth() - 68.0f), std::max (0.0f, bounds.getHeight() - 44.0f) };
+        return { bounds.getX() + 34.0f, bounds.getY() + 22.0f, std::max (0.0f, bounds.getWidth() - 68.0f),
+                 std::max (0.0f, bounds.getHeight() - 44.0f) };
     }
 
     float xAt (juce::Rectangle<float> plot, float hz) { return plot.getX() + plot.getWidth() * curves::axisFraction (hz); }
 
     // A path through the sweep points of n steps, heights given by a function of frequency.
-    template <typename HeightOf>
-    juce::Path sweepPath (juce::Rectangle<float> plot, int n, HeightOf heightOf)
+    template <typename HeightOf> juce::Path sweepPath (juce::Rectangle<float> plot, int n, HeightOf heightOf)
     {
         juce::Path path;
         for (int k = 0; k <= n; ++k)
@@ -114,7 +114,8 @@ namespace
     }
 } // namespace
 
-CurveBase::CurveBase (juce::AudioProcessorValueTreeState& stateToUse) : state (stateToUse)
+CurveBase::CurveBase (juce::AudioProcessorValueTreeState& stateToUse)
+    : state (stateToUse)
 {
     startTimerHz (12);
 }
@@ -131,7 +132,8 @@ float CurveBase::parameter (const juce::String& id) const
 juce::Rectangle<float> CurveBase::titleArea() const
 {
     const auto b = getLocalBounds().toFloat();
-    return { b.getX() + 10.0f, b.getY() + 7.0f, std::max (0.0f, b.getWidth() - 20.0f), std::min (std::max (0.0f, b.getHeight() - 14.0f), 12.0f) };
+    return { b.getX() + 10.0f, b.getY() + 7.0f, std::max (0.0f, b.getWidth() - 20.0f),
+             std::min (std::max (0.0f, b.getHeight() - 14.0f), 12.0f) };
 }
 
 juce::Rectangle<float> CurveBase::drawCurveFrame (juce::Graphics& g, const juce::String& title)
@@ -167,7 +169,9 @@ void DecayCurveView::paint (juce::Graphics& g)
     const float rtLow = parameter ("rtLow"), rtHigh = parameter ("rtHigh");
     const auto times = curves::decayTimes (parameter ("decay"), rtLow, rtHigh);
     const auto heightOf = [&] (float seconds) { return plot.getY() + plot.getHeight() - seconds / times.scale * plot.getHeight(); };
-    const auto bandFactor = [] (float hz, float low, float high) { return hz < ReverbCore::kTankLowShelfHz ? low : hz > ReverbCore::kTankHighShelfHz ? high : 1.0f; };
+    const auto bandFactor = [] (float hz, float low, float high) {
+        return hz < ReverbCore::kTankLowShelfHz ? low : hz > ReverbCore::kTankHighShelfHz ? high : 1.0f;
+    };
 
     g.setColour (atAlpha (palette::legendGrey, 0.3f));
     g.strokePath (sweepPath (plot, 60, [&] (float hz) { return heightOf (bandFactor (hz, 1.63f, 0.62f) * times.mid); }),
@@ -185,7 +189,8 @@ void DecayCurveView::paint (juce::Graphics& g)
 
     const auto b = getLocalBounds().toFloat();
     const float d = std::max (0.0f, b.getHeight() - 40.0f), e = std::min (d, 12.0f);
-    g.drawText ("reference shape", juce::Rectangle<float> (b.getX() + 36.0f, b.getY() + 20.0f + d - e, std::max (0.0f, b.getWidth() - 72.0f), e),
+    g.drawText ("reference shape",
+                juce::Rectangle<float> (b.getX() + 36.0f, b.getY() + 20.0f + d - e, std::max (0.0f, b.getWidth() - 72.0f), e),
                 juce::Justification::bottomRight, false);
 }
 
@@ -201,10 +206,12 @@ void ToneCurveView::paint (juce::Graphics& g)
     g.drawHorizontalLine ((int) (plot.getY() + plot.getHeight() / 2.0f), plot.getX(), plot.getRight());
 
     g.setColour (palette::signalGreen);
-    g.strokePath (sweepPath (plot, 160, [&] (float hz) {
-                      const float level = juce::jlimit (-24.0f, 12.0f, curves::sendLevelDb (hz, lowCut, corner, tilt));
-                      return plot.getY() + plot.getHeight() / 2.0f - level / 24.0f * plot.getHeight();
-                  }),
+    g.strokePath (sweepPath (plot, 160,
+                             [&] (float hz)
+                             {
+                                 const float level = juce::jlimit (-24.0f, 12.0f, curves::sendLevelDb (hz, lowCut, corner, tilt));
+                                 return plot.getY() + plot.getHeight() / 2.0f - level / 24.0f * plot.getHeight();
+                             }),
                   juce::PathStrokeType (1.6f));
 
     g.setFont (monoFont (8.5f, 400));
@@ -214,14 +221,17 @@ void ToneCurveView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-CurvePanel::CurvePanel (juce::AudioProcessorValueTreeState& state) : decayView (state), toneView (state)
+CurvePanel::CurvePanel (juce::AudioProcessorValueTreeState& state)
+    : decayView (state),
+      toneView (state)
 {
     addAndMakeVisible (decayView);
     addAndMakeVisible (toneView);
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff141616));
     closeButton.setColour (juce::TextButton::textColourOffId, palette::keyLegend);
     // The editor's close action deletes this panel, so it comes last.
-    closeButton.onClick = [this] {
+    closeButton.onClick = [this]
+    {
         if (onClose)
             onClose();
     };

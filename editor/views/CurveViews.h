@@ -19,7 +19,7 @@ namespace curves
     struct DecayTimes
     {
         float low, mid, high; // seconds
-        float scale;          // seconds at the top of the plot
+        float scale; // seconds at the top of the plot
     };
     DecayTimes decayTimes (float decay, float rtLow, float rtHigh);
 
@@ -35,7 +35,8 @@ namespace curves
 
 // A plot over the 20 Hz ... 20 kHz axis, repainted 12 times a second from the
 // current parameter values.
-class CurveBase : public juce::Component, private juce::Timer
+class CurveBase : public juce::Component,
+                  private juce::Timer
 {
 public:
     explicit CurveBase (juce::AudioProcessorValueTreeState& state);

@@ -22,7 +22,9 @@ namespace
     }
 } // namespace
 
-PeakMeter::PeakMeter (const std::atomic<float>& source, const juce::String& caption) : levelSource (source), label (caption)
+PeakMeter::PeakMeter (const std::atomic<float>& source, const juce::String& caption)
+    : levelSource (source),
+      label (caption)
 {
     setInterceptsMouseClicks (false, false);
     startTimerHz (24);

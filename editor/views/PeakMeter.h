@@ -11,7 +11,8 @@ namespace corvane
 // +6 dB (full) over ticks at -24, -12 and -6 dB of a -60 ... 0 dB scale, so
 // full scale ends on the -6 dB tick. It repaints 24 times a second and reads
 // the level, which the audio thread publishes, when it paints.
-class PeakMeter : public juce::Component, private juce::Timer
+class PeakMeter : public juce::Component,
+                  private juce::Timer
 {
 public:
     PeakMeter (const std::atomic<float>& levelSource, const juce::String& label);

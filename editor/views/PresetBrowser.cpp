@@ -21,7 +21,8 @@ namespace
     }
 } // namespace
 
-PresetBrowser::PresetBrowser (PresetManager& managerToUse) : manager (managerToUse)
+PresetBrowser::PresetBrowser (PresetManager& managerToUse)
+    : manager (managerToUse)
 {
     manager.addChangeListener (this);
 
@@ -53,7 +54,8 @@ PresetBrowser::PresetBrowser (PresetManager& managerToUse) : manager (managerToU
     }
     saveAsButton.onClick = [this] { openSaveDialog(); };
     deleteButton.onClick = [this] { confirmDeleteSelected(); };
-    revealButton.onClick = [this] {
+    revealButton.onClick = [this]
+    {
         if (const auto folder = manager.getUserFolder(); folder.isDirectory())
             folder.revealToUser();
     };
@@ -127,15 +129,21 @@ void PresetBrowser::openSaveDialog()
 
     // The dialog may outlive the browser, and even the plug-in: it holds only a weak reference to the manager.
     juce::WeakReference<PresetManager> presets (&manager);
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([dialog, presets] (int result) {
-        if (result == 1 && presets != nullptr)
-        {
-            const auto saved = presets->savePreset (dialog->getTextEditorContents ("name"), dialog->getComboBoxComponent ("cat")->getText());
-            if (saved.failed())
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save failed", saved.getErrorMessage(), "OK");
-        }
-        delete dialog;
-    }), false);
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [dialog, presets] (int result)
+                                 {
+                                     if (result == 1 && presets != nullptr)
+                                     {
+                                         const auto saved = presets->savePreset (dialog->getTextEditorContents ("name"),
+                                                                                 dialog->getComboBoxComponent ("cat")->getText());
+                                         if (saved.failed())
+                                             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save failed",
+                                                                                     saved.getErrorMessage(), "OK");
+                                     }
+                                     delete dialog;
+                                 }),
+                             false);
 }
 
 void PresetBrowser::confirmDeleteSelected()
@@ -149,15 +157,18 @@ void PresetBrowser::confirmDeleteSelected()
         return;
 
     juce::WeakReference<PresetManager> presets (&manager);
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete preset", "Delete \"" + entry.name + "\"?", {}, {},
-                                        nullptr, juce::ModalCallbackFunction::create ([presets, index] (int result) {
-                                            if (result == 0 || presets == nullptr)
-                                                return;
-                                            // A failure is reported, not passed over.
-                                            if (const auto deleted = presets->deletePreset (index); deleted.failed())
-                                                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Delete failed",
-                                                                                        deleted.getErrorMessage(), "OK");
-                                        }));
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Delete preset", "Delete \"" + entry.name + "\"?", {}, {}, nullptr,
+        juce::ModalCallbackFunction::create (
+            [presets, index] (int result)
+            {
+                if (result == 0 || presets == nullptr)
+                    return;
+                // A failure is reported, not passed over.
+                if (const auto deleted = presets->deletePreset (index); deleted.failed())
+                    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Delete failed",
+                                                            deleted.getErrorMessage(), "OK");
+            }));
 }
 
 //==============================================================================

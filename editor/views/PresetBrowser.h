@@ -10,7 +10,9 @@ namespace corvane
 // match the category and the search on the right, SAVE AS, DELETE, REVEAL and
 // CLOSE below. It keeps no presets of its own: it works through the manager
 // and follows its change messages, so PREV, NEXT and SAVE on the panel show here too.
-class PresetBrowser : public juce::Component, private juce::ChangeListener, private juce::ListBoxModel
+class PresetBrowser : public juce::Component,
+                      private juce::ChangeListener,
+                      private juce::ListBoxModel
 {
 public:
     explicit PresetBrowser (PresetManager& manager);
@@ -41,7 +43,9 @@ public:
 private:
     struct PresetModel : juce::ListBoxModel
     {
-        explicit PresetModel (PresetBrowser& b) : browser (b) {}
+        explicit PresetModel (PresetBrowser& b)
+            : browser (b)
+        {}
         int getNumRows() override { return browser.visibleIndices.size(); }
         void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
         void listBoxItemClicked (int row, const juce::MouseEvent&) override { browser.applyRow (row); }

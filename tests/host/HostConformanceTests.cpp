@@ -1,8 +1,8 @@
 // The built VST3 and LV2 bundles, loaded and driven through JUCE's hosting
 // code the way a JUCE-based host does.
 
-#include "tests/AllocationCounter.h"
 #include "HostSupport.h"
+#include "tests/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -215,18 +215,10 @@ TEST_P (HostedPlugin, ConvertsValuesToAndFromTextThroughTheHost)
     };
 
     const TextCase cases[] {
-        { "decay", 58.0f, "58" },
-        { "predelay", 255.0f, "255" },
-        { "earlyLevel", 0.65f, "0.65" },
-        { "outputGain", 1.2f, "1.20" },
-        { "detune", -1.5f, "-1.5" },
-        { "highCut", -1.0f, "-1" },
-        { "highCut", 13000.0f, "13000" },
-        { "vintageConv", 1.0f, "On" },
-        { "pingPong", 0.0f, "Off" },
-        { "preset", 3.0f, "Luxe" },
-        { "effectMode", 4.0f, "Delay-2" },
-        { "routing", 2.0f, "Reverb -> Delay" },
+        { "decay", 58.0f, "58" },         { "predelay", 255.0f, "255" },     { "earlyLevel", 0.65f, "0.65" },
+        { "outputGain", 1.2f, "1.20" },   { "detune", -1.5f, "-1.5" },       { "highCut", -1.0f, "-1" },
+        { "highCut", 13000.0f, "13000" }, { "vintageConv", 1.0f, "On" },     { "pingPong", 0.0f, "Off" },
+        { "preset", 3.0f, "Luxe" },       { "effectMode", 4.0f, "Delay-2" }, { "routing", 2.0f, "Reverb -> Delay" },
     };
 
     for (const auto& c : cases)
@@ -336,12 +328,8 @@ TEST_P (HostedPlugin, IgnoresStateBlocksItCannotRead)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("CorvanePreset"), otherRoot);
 
     const std::pair<const char*, juce::MemoryBlock> pluginBlocks[] {
-        { "random bytes", random },
-        { "cut in the middle of the XML", truncated },
-        { "header only", eightBytes },
-        { "zero length", zeroLength },
-        { "length with the top bit set", hugeLength },
-        { "another root element", otherRoot },
+        { "random bytes", random },    { "cut in the middle of the XML", truncated }, { "header only", eightBytes },
+        { "zero length", zeroLength }, { "length with the top bit set", hugeLength }, { "another root element", otherRoot },
     };
 
     // And blocks the host itself cannot read.
@@ -389,41 +377,43 @@ TEST_P (HostedPlugin, AutomationFromAnotherThreadWhileProcessing)
     std::atomic<int> nonFinite { 0 }, changes { 0 };
     std::atomic<float> peak { 0.0f };
 
-    std::thread audioThread ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        std::mt19937 random (7);
-        std::uniform_real_distribution<float> noise (-0.8f, 0.8f);
-
-        for (int b = 0; b < numBlocks; ++b)
+    std::thread audioThread (
+        [&]
         {
-            // Bursts of noise with silence between, so tails and onsets both happen.
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (c, i, b % 100 < 30 ? noise (random) : 0.0f);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            std::mt19937 random (7);
+            std::uniform_real_distribution<float> noise (-0.8f, 0.8f);
 
-            plugin->processBlock (buffer, midi);
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                // Bursts of noise with silence between, so tails and onsets both happen.
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (c, i, b % 100 < 30 ? noise (random) : 0.0f);
 
-            const auto stats = measure (buffer, blockSize);
-            nonFinite += stats.nonFinite;
-            if (stats.peak > peak.load())
-                peak = stats.peak;
-        }
-        done = true;
-    });
+                plugin->processBlock (buffer, midi);
 
-    std::thread automationThread ([&]
-    {
-        std::mt19937 random (20261213);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        while (! done)
+                const auto stats = measure (buffer, blockSize);
+                nonFinite += stats.nonFinite;
+                if (stats.peak > peak.load())
+                    peak = stats.peak;
+            }
+            done = true;
+        });
+
+    std::thread automationThread (
+        [&]
         {
-            parameters[(int) (random() % (unsigned) parameters.size())]->setValue (unit (random));
-            if (++changes % 8 == 0)
-                std::this_thread::sleep_for (std::chrono::microseconds (100));
-        }
-    });
+            std::mt19937 random (20261213);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            while (! done)
+            {
+                parameters[(int) (random() % (unsigned) parameters.size())]->setValue (unit (random));
+                if (++changes % 8 == 0)
+                    std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
+        });
 
     // The message thread keeps running as in a host: timers, and a save now and then.
     for (int i = 0; ! done; ++i)
@@ -481,7 +471,8 @@ TEST_P (HostedPlugin, SurvivesPrepareReleaseCyclesAndRateChanges)
     const double rates[] { 44100.0, 96000.0, 48000.0, 192000.0, 88200.0, 48000.0 };
 
     // Prepares at the rate, plays a burst and checks the output and its tail.
-    auto prepareAndPlay = [this] (double rate, int blockSize, double seconds, double tailSeconds) {
+    auto prepareAndPlay = [this] (double rate, int blockSize, double seconds, double tailSeconds)
+    {
         plugin->prepareToPlay (rate, blockSize);
         auto audio = burstThenSilence (2, rate, 0.1, seconds);
         const auto played = render (*plugin, audio, { blockSize }, (int) (tailSeconds * rate));
@@ -518,8 +509,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values (Format::vst3, 
 //==============================================================================
 // Every rate with every block pattern a host may use.
 class HostedProcessing : public testing::TestWithParam<std::tuple<Format, double>>
-{
-};
+{};
 
 struct BlockPattern
 {
@@ -535,12 +525,8 @@ TEST_P (HostedProcessing, OutputIsFiniteBoundedAndTheTailSounds)
     ASSERT_NE (plugin, nullptr);
 
     const BlockPattern patterns[] {
-        { "1", 1, { 1 } },
-        { "7", 7, { 7 } },
-        { "64", 64, { 64 } },
-        { "512", 512, { 512 } },
-        { "4096", 4096, { 4096 } },
-        { "varying, with empty blocks", 512, { 512, 1, 300, 0, 17, 480, 64, 333, 2 } },
+        { "1", 1, { 1 } },       { "7", 7, { 7 } },          { "64", 64, { 64 } },
+        { "512", 512, { 512 } }, { "4096", 4096, { 4096 } }, { "varying, with empty blocks", 512, { 512, 1, 300, 0, 17, 480, 64, 333, 2 } },
     };
 
     for (const auto& pattern : patterns)
@@ -567,10 +553,10 @@ TEST_P (HostedProcessing, ExtremeSettingsAndHotInputStayBounded)
     const auto& expected = expectedParameters();
     const auto parameters = pluginParameters (*plugin, format);
     const std::pair<const char*, float> settings[] {
-        { "decay", 100.0f }, { "size", 100.0f }, { "dryWet", 100.0f }, { "outputGain", 3.0f },
-        { "earlyLevel", 0.9f }, { "subLevel", 0.9f }, { "k1", 0.9f }, { "k2", 0.9f },
-        { "effectMode", 4.0f }, { "routing", 2.0f }, { "rtLow", 2.0f }, { "detune", 1.5f },
-        { "vintageConv", 1.0f }, { "pingPong", 1.0f }, { "t1", 0.0f }, { "t2", 0.0f },
+        { "decay", 100.0f },     { "size", 100.0f },   { "dryWet", 100.0f }, { "outputGain", 3.0f },
+        { "earlyLevel", 0.9f },  { "subLevel", 0.9f }, { "k1", 0.9f },       { "k2", 0.9f },
+        { "effectMode", 4.0f },  { "routing", 2.0f },  { "rtLow", 2.0f },    { "detune", 1.5f },
+        { "vintageConv", 1.0f }, { "pingPong", 1.0f }, { "t1", 0.0f },       { "t2", 0.0f },
     };
     for (const auto& [id, value] : settings)
         for (size_t i = 0; i < expected.size(); ++i)

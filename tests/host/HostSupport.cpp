@@ -25,39 +25,39 @@ const std::vector<ExpectedParameter>& expectedParameters()
 {
     using K = Kind;
     static const std::vector<ExpectedParameter> table {
-        { "decay",       "Decay",             K::floating, 0.0f,  100.0f,   1.0f,  58.0f,  {} },
-        { "predelay",    "Pre Delay",         K::floating, 0.0f,  255.0f,   1.0f,  18.0f,  {} },
-        { "size",        "Size",              K::floating, 0.0f,  100.0f,   1.0f,  68.0f,  {} },
-        { "character",   "Character",         K::floating, 0.0f,  100.0f,   1.0f,  66.0f,  {} },
-        { "mix",         "Reverb Mix",        K::floating, 0.0f,  100.0f,   1.0f,  34.0f,  {} },
-        { "dryWet",      "Dry/Wet",           K::floating, 0.0f,  100.0f,   1.0f,  50.0f,  {} },
-        { "vintageConv", "Vintage Converter", K::toggle,   0.0f,  1.0f,     1.0f,  0.0f,   {} },
-        { "delaySync",   "Delay Sync",        K::toggle,   0.0f,  1.0f,     1.0f,  0.0f,   {} },
-        { "preset",      "Character Preset",  K::choice,   0.0f,  3.0f,     1.0f,  3.0f,   { "Chamber", "Broadcast", "Wide", "Luxe" } },
-        { "reverbTail",  "Reverb Tail",       K::floating, 0.0f,  1.0f,     0.0f,  1.0f,   {} },
-        { "modDepth",    "Mod Depth",         K::floating, 0.0f,  100.0f,   1.0f,  42.0f,  {} },
-        { "earlyLevel",  "E.RFL Level",       K::floating, 0.0f,  0.9f,     0.01f, 0.65f,  {} },
-        { "subLevel",    "Sub Rev Level",     K::floating, 0.0f,  0.9f,     0.01f, 0.0f,   {} },
-        { "earlyDelay",  "E.RFL Time",        K::floating, 0.0f,  255.0f,   1.0f,  28.0f,  {} },
-        { "subDelay",    "Sub Rev Delay",     K::floating, 0.0f,  255.0f,   1.0f,  0.0f,   {} },
-        { "k1",          "K1 Feedback",       K::floating, 0.0f,  0.9f,     0.01f, 0.0f,   {} },
-        { "k2",          "K2 Feedback",       K::floating, 0.0f,  0.9f,     0.01f, 0.0f,   {} },
-        { "t1",          "T1 Delay",          K::floating, 0.0f,  999.0f,   1.0f,  180.0f, {} },
-        { "t2",          "T2 Delay",          K::floating, 0.0f,  499.0f,   1.0f,  240.0f, {} },
-        { "effectMode",  "Effect Mode",       K::choice,   0.0f,  4.0f,     1.0f,  0.0f,   { "Reverb", "Echo-1", "Echo-2", "Delay-1", "Delay-2" } },
-        { "lowCut",      "Low Cut Freq",      K::floating, 30.0f, 200.0f,   1.0f,  100.0f, {} },
-        { "rtLow",       "RT Low Freq Range", K::floating, 0.5f,  2.0f,     0.01f, 1.0f,   {} },
-        { "rtHigh",      "RT High Freq Range",K::floating, 0.25f, 1.0f,     0.01f, 1.0f,   {} },
-        { "outputGain",  "Output Level",      K::floating, 0.5f,  3.0f,     0.01f, 1.2f,   {} },
-        { "width",       "Width",             K::floating, 0.0f,  70.0f,    1.0f,  42.0f,  {} },
-        { "lfoRate",     "LFO Rate",          K::floating, 0.05f, 0.6f,     0.01f, 0.1f,   {} },
-        { "detune",      "Detune",            K::floating, -1.5f, 1.5f,     0.1f,  0.0f,   {} },
-        { "inputLink",   "Signal Linked",     K::floating, 0.0f,  0.7f,     0.01f, 0.6f,   {} },
-        { "lowTilt",     "Low Tilt",          K::floating, -1.0f, 2.2f,     0.01f, -1.0f,  {} },
-        { "highCut",     "High Cut",          K::floating, -1.0f, 13000.0f, 1.0f,  -1.0f,  {} },
-        { "delayMix",    "Delay Mix",         K::floating, 0.0f,  1.0f,     0.01f, 1.0f,   {} },
-        { "pingPong",    "Ping Pong",         K::toggle,   0.0f,  1.0f,     1.0f,  0.0f,   {} },
-        { "routing",     "Routing",           K::choice,   0.0f,  2.0f,     1.0f,  0.0f,   { "Parallel", "Delay -> Reverb", "Reverb -> Delay" } },
+        { "decay", "Decay", K::floating, 0.0f, 100.0f, 1.0f, 58.0f, {} },
+        { "predelay", "Pre Delay", K::floating, 0.0f, 255.0f, 1.0f, 18.0f, {} },
+        { "size", "Size", K::floating, 0.0f, 100.0f, 1.0f, 68.0f, {} },
+        { "character", "Character", K::floating, 0.0f, 100.0f, 1.0f, 66.0f, {} },
+        { "mix", "Reverb Mix", K::floating, 0.0f, 100.0f, 1.0f, 34.0f, {} },
+        { "dryWet", "Dry/Wet", K::floating, 0.0f, 100.0f, 1.0f, 50.0f, {} },
+        { "vintageConv", "Vintage Converter", K::toggle, 0.0f, 1.0f, 1.0f, 0.0f, {} },
+        { "delaySync", "Delay Sync", K::toggle, 0.0f, 1.0f, 1.0f, 0.0f, {} },
+        { "preset", "Character Preset", K::choice, 0.0f, 3.0f, 1.0f, 3.0f, { "Chamber", "Broadcast", "Wide", "Luxe" } },
+        { "reverbTail", "Reverb Tail", K::floating, 0.0f, 1.0f, 0.0f, 1.0f, {} },
+        { "modDepth", "Mod Depth", K::floating, 0.0f, 100.0f, 1.0f, 42.0f, {} },
+        { "earlyLevel", "E.RFL Level", K::floating, 0.0f, 0.9f, 0.01f, 0.65f, {} },
+        { "subLevel", "Sub Rev Level", K::floating, 0.0f, 0.9f, 0.01f, 0.0f, {} },
+        { "earlyDelay", "E.RFL Time", K::floating, 0.0f, 255.0f, 1.0f, 28.0f, {} },
+        { "subDelay", "Sub Rev Delay", K::floating, 0.0f, 255.0f, 1.0f, 0.0f, {} },
+        { "k1", "K1 Feedback", K::floating, 0.0f, 0.9f, 0.01f, 0.0f, {} },
+        { "k2", "K2 Feedback", K::floating, 0.0f, 0.9f, 0.01f, 0.0f, {} },
+        { "t1", "T1 Delay", K::floating, 0.0f, 999.0f, 1.0f, 180.0f, {} },
+        { "t2", "T2 Delay", K::floating, 0.0f, 499.0f, 1.0f, 240.0f, {} },
+        { "effectMode", "Effect Mode", K::choice, 0.0f, 4.0f, 1.0f, 0.0f, { "Reverb", "Echo-1", "Echo-2", "Delay-1", "Delay-2" } },
+        { "lowCut", "Low Cut Freq", K::floating, 30.0f, 200.0f, 1.0f, 100.0f, {} },
+        { "rtLow", "RT Low Freq Range", K::floating, 0.5f, 2.0f, 0.01f, 1.0f, {} },
+        { "rtHigh", "RT High Freq Range", K::floating, 0.25f, 1.0f, 0.01f, 1.0f, {} },
+        { "outputGain", "Output Level", K::floating, 0.5f, 3.0f, 0.01f, 1.2f, {} },
+        { "width", "Width", K::floating, 0.0f, 70.0f, 1.0f, 42.0f, {} },
+        { "lfoRate", "LFO Rate", K::floating, 0.05f, 0.6f, 0.01f, 0.1f, {} },
+        { "detune", "Detune", K::floating, -1.5f, 1.5f, 0.1f, 0.0f, {} },
+        { "inputLink", "Signal Linked", K::floating, 0.0f, 0.7f, 0.01f, 0.6f, {} },
+        { "lowTilt", "Low Tilt", K::floating, -1.0f, 2.2f, 0.01f, -1.0f, {} },
+        { "highCut", "High Cut", K::floating, -1.0f, 13000.0f, 1.0f, -1.0f, {} },
+        { "delayMix", "Delay Mix", K::floating, 0.0f, 1.0f, 0.01f, 1.0f, {} },
+        { "pingPong", "Ping Pong", K::toggle, 0.0f, 1.0f, 1.0f, 0.0f, {} },
+        { "routing", "Routing", K::choice, 0.0f, 2.0f, 1.0f, 0.0f, { "Parallel", "Delay -> Reverb", "Reverb -> Delay" } },
     };
     return table;
 }
@@ -65,11 +65,11 @@ const std::vector<ExpectedParameter>& expectedParameters()
 //==============================================================================
 namespace
 {
-std::unique_ptr<HostEnvironment>& environmentHolder()
-{
-    static std::unique_ptr<HostEnvironment> holder;
-    return holder;
-}
+    std::unique_ptr<HostEnvironment>& environmentHolder()
+    {
+        static std::unique_ptr<HostEnvironment> holder;
+        return holder;
+    }
 } // namespace
 
 HostEnvironment& HostEnvironment::get()
@@ -86,8 +86,7 @@ HostEnvironment::HostEnvironment()
 {
     // One home per test process: CTest runs several at once, and a name merely
     // free at the time of asking could be taken by two of them.
-    fakeHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getChildFile ("corvane-host-home-" + juce::Uuid().toString());
+    fakeHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-host-home-" + juce::Uuid().toString());
     const auto lv2Folder = fakeHome.getChildFile (".lv2");
     lv2Folder.createDirectory();
     juce::File (CORVANE_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Corvane.lv2"), true);
@@ -106,10 +105,7 @@ HostEnvironment::~HostEnvironment()
     fakeHome.deleteRecursively (false);
 }
 
-juce::File HostEnvironment::presetFolder() const
-{
-    return fakeHome.getChildFile (".config/BRENMOOR/Corvane/Presets");
-}
+juce::File HostEnvironment::presetFolder() const { return fakeHome.getChildFile (".config/BRENMOOR/Corvane/Presets"); }
 
 std::unique_ptr<juce::AudioPluginInstance> HostEnvironment::load (Format format, double rate, int blockSize, juce::String& error)
 {
@@ -193,17 +189,17 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& instance, Format 
 //==============================================================================
 namespace
 {
-// JUCE's LV2 client saves its block as <plugin-uri:StateString> "size.base64".
-const juce::String lv2StateKey = CORVANE_LV2_URI ":StateString> \"";
+    // JUCE's LV2 client saves its block as <plugin-uri:StateString> "size.base64".
+    const juce::String lv2StateKey = CORVANE_LV2_URI ":StateString> \"";
 
-juce::Range<int> lv2StateLiteral (const juce::String& text)
-{
-    const int start = text.indexOf (lv2StateKey);
-    if (start < 0)
-        return {};
-    const int from = start + lv2StateKey.length();
-    return { from, text.indexOfChar (from, '"') };
-}
+    juce::Range<int> lv2StateLiteral (const juce::String& text)
+    {
+        const int start = text.indexOf (lv2StateKey);
+        if (start < 0)
+            return {};
+        const int from = start + lv2StateKey.length();
+        return { from, text.indexOfChar (from, '"') };
+    }
 } // namespace
 
 juce::MemoryBlock pluginStateInside (Format format, const juce::MemoryBlock& hostState)
@@ -324,8 +320,7 @@ RenderStats measure (const juce::AudioBuffer<float>& audio, int tailStart)
     return stats;
 }
 
-RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio,
-                    const std::vector<int>& blockSizes, int tailStart)
+RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes, int tailStart)
 {
     juce::MidiBuffer midi;
     size_t next = 0;
@@ -343,8 +338,7 @@ RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float
     return measure (audio, tailStart);
 }
 
-juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double burstSeconds, double seconds,
-                                           float amplitude, int seed)
+juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double burstSeconds, double seconds, float amplitude, int seed)
 {
     juce::AudioBuffer<float> audio (channels, (int) std::lround (seconds * rate));
     audio.clear();

@@ -3,20 +3,29 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // Loads the built bundles through JUCE's plug-in hosting, as a JUCE-based host does.
 namespace corvane::host
 {
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 const char* formatName (Format format);
 inline void PrintTo (Format format, std::ostream* out) { *out << formatName (format); }
 
 // The 33 parameters a host should list, in order.
-enum class Kind { floating, choice, toggle };
+enum class Kind
+{
+    floating,
+    choice,
+    toggle
+};
 
 struct ExpectedParameter
 {
@@ -107,11 +116,11 @@ struct RenderStats
     double tailRms = 0.0; // from tailStart to the end
 };
 
-RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio,
-                    const std::vector<int>& blockSizes, int tailStart);
+RenderStats render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio, const std::vector<int>& blockSizes,
+                    int tailStart);
 RenderStats measure (const juce::AudioBuffer<float>& audio, int tailStart);
 
 // A noise burst of burstSeconds followed by silence, total seconds long.
-juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double burstSeconds, double seconds,
-                                           float amplitude = 0.5f, int seed = 1);
+juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double burstSeconds, double seconds, float amplitude = 0.5f,
+                                           int seed = 1);
 } // namespace corvane::host

@@ -91,8 +91,7 @@ juce::MemoryBlock vst3Trailer (const juce::MemoryBlock& privateData, juce::uint6
 // validator tries these twelve, and 1 kHz is where the tank delays, fixed in
 // samples, are four times longer than one second of line.
 class HostedRates : public testing::TestWithParam<std::tuple<Format, double>>
-{
-};
+{};
 
 TEST_P (HostedRates, RunCleanAndAlikeInEveryBlockSize)
 {
@@ -131,14 +130,18 @@ TEST_P (HostedRates, RunCleanAndAlikeInEveryBlockSize)
 std::string rateLabel (const testing::TestParamInfo<std::tuple<Format, double>>& info)
 {
     return std::string (formatName (std::get<0> (info.param))) + "_"
-         + juce::String (std::get<1> (info.param), 4).trimCharactersAtEnd ("0").trimCharactersAtEnd (".").replaceCharacter ('.', '_').toStdString()
-         + "Hz";
+        + juce::String (std::get<1> (info.param), 4)
+              .trimCharactersAtEnd ("0")
+              .trimCharactersAtEnd (".")
+              .replaceCharacter ('.', '_')
+              .toStdString()
+        + "Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedRates,
                           testing::Combine (testing::Values (Format::vst3, Format::lv2),
-                                            testing::Values (1000.0, 1234.5678, 12345.678, 22050.0, 32000.0, 44100.0, 48000.0,
-                                                             88200.0, 96000.0, 123456.78, 192000.0, 384000.0, 1234567.8)),
+                                            testing::Values (1000.0, 1234.5678, 12345.678, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0,
+                                                             96000.0, 123456.78, 192000.0, 384000.0, 1234567.8)),
                           rateLabel);
 
 //==============================================================================
@@ -191,7 +194,9 @@ protected:
         const auto second = ownState();
         if (second == first)
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "saved again as\n" << StateBlock::from (second).xml << "\nafter\n" << StateBlock::from (first).xml;
+        return testing::AssertionFailure() << "saved again as\n"
+                                           << StateBlock::from (second).xml << "\nafter\n"
+                                           << StateBlock::from (first).xml;
     }
 
     float dryWet() { return pluginParameters (*plugin, GetParam())[5]->getValue(); }
@@ -204,7 +209,8 @@ protected:
 TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
 {
     const juce::String dryWet50 = "<PARAM id=\"dryWet\" value=\"50.0\"/>";
-    auto withXml = [this] (const juce::String& xml) {
+    auto withXml = [this] (const juce::String& xml)
+    {
         auto block = own;
         block.xml = xml;
         return block.bytes();
@@ -218,19 +224,23 @@ TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
     };
     std::vector<Case> cases {
         { "nested 30000 deep", withXml (own.xml.replace ("<PARAMETERS>", "<PARAMETERS>" + repeated ("<PARAM>", 30000))), 0.5f },
-        { "a second dryWet that is nan", withXml (own.xml.replace (dryWet50, "<PARAM id=\"dryWet\" value=\"30\"/><PARAM id=\"dryWet\" value=\"nan\"/>")), 0.3f },
-        { "another element with the id first", withXml (own.xml.replace (dryWet50, "<X id=\"dryWet\" value=\"nan\"/><PARAM id=\"dryWet\" value=\"30\"/>")), 0.3f },
+        { "a second dryWet that is nan",
+          withXml (own.xml.replace (dryWet50, "<PARAM id=\"dryWet\" value=\"30\"/><PARAM id=\"dryWet\" value=\"nan\"/>")), 0.3f },
+        { "another element with the id first",
+          withXml (own.xml.replace (dryWet50, "<X id=\"dryWet\" value=\"nan\"/><PARAM id=\"dryWet\" value=\"30\"/>")), 0.3f },
         { "dryWet beyond float", withXml (own.xml.replace (dryWet50, "<PARAM id=\"dryWet\" value=\"1e40\"/>")), 1.0f },
     };
 
     if (isVst3())
     {
-        auto privateData = [this] {
+        auto privateData = [this]
+        {
             // The private data the wrapper wrote, between its zero word and its size field.
             const auto& trailer = own.trailer;
             return juce::MemoryBlock (static_cast<const char*> (trailer.getData()) + 8, trailer.getSize() - 8 - 8 - 15);
         }();
-        auto withTrailer = [this] (const juce::MemoryBlock& trailer) {
+        auto withTrailer = [this] (const juce::MemoryBlock& trailer)
+        {
             auto block = own;
             block.trailer = trailer;
             return block.bytes();
@@ -242,10 +252,14 @@ TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
         greedy.writeCompressedInt (0);
         greedy.writeCompressedInt (0x7fffffff);
 
-        cases.push_back ({ "wrapper trailer with its size field all ones", withTrailer (vst3Trailer (privateData, ~(juce::uint64) 0)), 0.5f });
-        cases.push_back ({ "wrapper trailer one byte larger than the block", withTrailer (vst3Trailer (privateData, own.bytes().getSize())), 0.5f });
-        cases.push_back ({ "wrapper trailer pointing a gigabyte before the block", withTrailer (vst3Trailer (privateData, 1u << 30)), 0.5f });
-        cases.push_back ({ "wrapper private data asking for 2^31 children", withTrailer (vst3Trailer (greedy.getMemoryBlock(), greedy.getDataSize())), 0.5f });
+        cases.push_back (
+            { "wrapper trailer with its size field all ones", withTrailer (vst3Trailer (privateData, ~(juce::uint64) 0)), 0.5f });
+        cases.push_back (
+            { "wrapper trailer one byte larger than the block", withTrailer (vst3Trailer (privateData, own.bytes().getSize())), 0.5f });
+        cases.push_back (
+            { "wrapper trailer pointing a gigabyte before the block", withTrailer (vst3Trailer (privateData, 1u << 30)), 0.5f });
+        cases.push_back ({ "wrapper private data asking for 2^31 children",
+                           withTrailer (vst3Trailer (greedy.getMemoryBlock(), greedy.getDataSize())), 0.5f });
     }
 
     for (const auto& c : cases)
@@ -275,14 +289,14 @@ TEST_P (HostedState, DamagedBlocksLeaveEveryParameterFiniteAndTheAudioRunning)
 TEST_P (HostedState, HostileBlocksRestoreAtOnceAndRoundTripExactly)
 {
     const juce::String dryWet50 = "<PARAM id=\"dryWet\" value=\"50.0\"/>";
-    auto carrying = [this] (const juce::String& xml) {
+    auto carrying = [this] (const juce::String& xml)
+    {
         auto block = own;
         block.xml = xml;
         return hostStateCarrying (GetParam(), saved, block.bytes());
     };
-    auto withRootAttributes = [this, carrying] (const juce::String& attributes) {
-        return carrying (own.xml.replace ("<PARAMETERS>", "<PARAMETERS" + attributes + ">"));
-    };
+    auto withRootAttributes = [this, carrying] (const juce::String& attributes)
+    { return carrying (own.xml.replace ("<PARAMETERS>", "<PARAMETERS" + attributes + ">")); };
 
     const auto manyAttributes = corvane::test::attributes (262144);
 
@@ -297,11 +311,15 @@ TEST_P (HostedState, HostileBlocksRestoreAtOnceAndRoundTripExactly)
     };
     std::vector<Case> cases {
         { "a root with 262,144 attributes", withRootAttributes (manyAttributes), false, nothingMore },
-        { "a 4 MB attribute value", withRootAttributes (" memory1_name=\"" + juce::String::repeatedString ("x", 4 << 20) + "\""), false, nothingMore },
-        { "50,000 duplicated entries", carrying (own.xml.replace (dryWet50, juce::String::repeatedString (dryWet50, 50000))), false, nothingMore },
-        { "an attribute the framework would decode into 2^64 bytes", withRootAttributes (" base64:memory1_name=\"-1.AAAA\""), true, nothingMore },
+        { "a 4 MB attribute value", withRootAttributes (" memory1_name=\"" + juce::String::repeatedString ("x", 4 << 20) + "\""), false,
+          nothingMore },
+        { "50,000 duplicated entries", carrying (own.xml.replace (dryWet50, juce::String::repeatedString (dryWet50, 50000))), false,
+          nothingMore },
+        { "an attribute the framework would decode into 2^64 bytes", withRootAttributes (" base64:memory1_name=\"-1.AAAA\""), true,
+          nothingMore },
         { "a memory value a reader could round", withRootAttributes (" memory1_decay=\"7.722758161380215e-05\" memory1_used=\"1\""), true,
-          [] (const juce::XmlElement& xml) {
+          [] (const juce::XmlElement& xml)
+          {
               const auto text = xml.getStringAttribute ("memory1_decay");
               if (std::strtod (text.toRawUTF8(), nullptr) == 7.722758161380215e-05)
                   return testing::AssertionSuccess();
@@ -314,10 +332,11 @@ TEST_P (HostedState, HostileBlocksRestoreAtOnceAndRoundTripExactly)
         // The client's text is "size.base64"; only the size changes here.
         const auto text = own.bytes().toBase64Encoding();
         const auto base64 = text.fromFirstOccurrenceOf (".", false, false);
-        const juce::StringArray sizes { "-1", "2147483648", "3000000000", "4294967295", "18446744073709551617",
-                                        juce::String (own.bytes().getSize() + 4096) };
+        const juce::StringArray sizes { "-1",         "2147483648",           "3000000000",
+                                        "4294967295", "18446744073709551617", juce::String (own.bytes().getSize() + 4096) };
         for (const auto& size : sizes)
-            cases.push_back ({ "LV2 size field " + size.toStdString(), lv2HostStateWithText (saved, size + "." + base64), false, nothingMore });
+            cases.push_back (
+                { "LV2 size field " + size.toStdString(), lv2HostStateWithText (saved, size + "." + base64), false, nothingMore });
     }
 
     // What each case starts from: not the defaults, and with a memory.
@@ -336,8 +355,8 @@ TEST_P (HostedState, HostileBlocksRestoreAtOnceAndRoundTripExactly)
         // the host touches the first time.
         const auto hostOwn = restoreHostState (refusedAtOnce (GetParam(), c.hostState));
         const auto total = restoreHostState (c.hostState);
-        std::printf ("%s, %s: restored in %.1f ms, %.1f ms of it the host's own\n", formatName (GetParam()), c.name.c_str(),
-                     total, hostOwn);
+        std::printf ("%s, %s: restored in %.1f ms, %.1f ms of it the host's own\n", formatName (GetParam()), c.name.c_str(), total,
+                     hostOwn);
         EXPECT_LT (total - hostOwn, restoreBoundMs);
         EXPECT_TRUE (parametersFiniteAndInRange (*plugin));
         EXPECT_TRUE (playsNoise (*plugin, 48000.0));
@@ -397,8 +416,8 @@ TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
             ASSERT_TRUE (playsNoise (*plugin, 48000.0)) << "case " << i;
     }
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    std::printf ("%s: %d damaged state blocks (seed %u) in %.1f s, slowest restore %.1f ms, %d over %.0f ms\n",
-                 formatName (GetParam()), numCases, seed, seconds, slowest, hangs, restoreBoundMs);
+    std::printf ("%s: %d damaged state blocks (seed %u) in %.1f s, slowest restore %.1f ms, %d over %.0f ms\n", formatName (GetParam()),
+                 numCases, seed, seconds, slowest, hangs, restoreBoundMs);
     EXPECT_EQ (hangs, 0) << "restores slower than " << restoreBoundMs << " ms";
 }
 
@@ -468,7 +487,8 @@ TEST_P (HostedPresetFolder, FuzzedFilesDoNotStopTheLoad)
             juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
             if (damage.below (2) == 0)
                 damage.bytes (bytes);
-            ASSERT_TRUE (folder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
+            ASSERT_TRUE (
+                folder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
         }
         SCOPED_TRACE ("round " + std::to_string (round) + " of seed " + std::to_string (seed));
         loadAndPlay();

@@ -29,8 +29,7 @@ int make (const juce::File& file)
 
     file.deleteFile();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), kRate, 2, 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), kRate, 2, 32, {}, 0));
     if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
     {
         std::cerr << "cannot write " << file.getFullPathName() << "\n";
@@ -77,8 +76,7 @@ int render (const juce::String& uri, const juce::File& in, const juce::File& out
     juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start,
-                                        std::min (blockSize, audio.getNumSamples() - start));
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (blockSize, audio.getNumSamples() - start));
         plugin->processBlock (block, midi);
     }
     plugin->releaseResources();
@@ -127,11 +125,11 @@ int check (const juce::File& file)
         }
 
     const double tailRms = std::sqrt (tailSquares / std::max (1.0, (double) (audio.getNumSamples() - tailStart) * audio.getNumChannels()));
-    std::cout << file.getFileName() << ": " << audio.getNumChannels() << " channels, " << audio.getNumSamples()
-              << " samples, " << nonFinite << " non-finite, peak " << peak << ", tail RMS " << tailRms << "\n";
+    std::cout << file.getFileName() << ": " << audio.getNumChannels() << " channels, " << audio.getNumSamples() << " samples, " << nonFinite
+              << " non-finite, peak " << peak << ", tail RMS " << tailRms << "\n";
 
-    const bool ok = audio.getNumChannels() == 2 && audio.getNumSamples() == (int) (kSeconds * kRate)
-                    && nonFinite == 0 && peak <= 1.0f && peak > 1.0e-3f && tailRms > 1.0e-4;
+    const bool ok = audio.getNumChannels() == 2 && audio.getNumSamples() == (int) (kSeconds * kRate) && nonFinite == 0 && peak <= 1.0f
+        && peak > 1.0e-3f && tailRms > 1.0e-4;
     return ok ? 0 : 1;
 }
 } // namespace
