@@ -98,7 +98,7 @@ TEST (DspPrimitives, HadamardMatchesSylvesterMatrix)
     float expected[8] {};
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
-            expected[row] += (__builtin_popcount (row & col) % 2 == 0 ? 1.0f : -1.0f) * v[col] / std::sqrt (8.0f);
+            expected[row] += (__builtin_popcount ((unsigned) (row & col)) % 2 == 0 ? 1.0f : -1.0f) * v[col] / std::sqrt (8.0f);
 
     hadamard8 (v);
     for (int i = 0; i < 8; ++i)

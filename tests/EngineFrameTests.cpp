@@ -64,7 +64,9 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
             EXPECT_GE (tank->lineLength, ReverbCore::kLongestTankDelay + Tank::kReadMargin);
         // From 8 kHz up the lines keep their one-second length, and the sound its every bit.
         if (rate >= 8000.0)
+        {
             EXPECT_EQ (inspection.tankA.lineLength, juce::roundToInt (rate));
+        }
     }
 }
 
@@ -211,7 +213,9 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
             detuneWasOn = detuneOn;
         }
         if (c.secondary.detune > 0.0f && c.secondary.detune < 0.01f)
+        {
             EXPECT_GE (detuneSwitches, 3);
+        }
     }
 }
 

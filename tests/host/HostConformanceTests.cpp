@@ -232,7 +232,9 @@ TEST_P (HostedPlugin, ConvertsValuesToAndFromTextThroughTheHost)
 
         // An LV2 host formats numbers itself; only labels come from the bundle.
         if (isVst3() || e->kind != Kind::floating)
+        {
             EXPECT_EQ (p->getText (normalised, 100), c.text);
+        }
     }
 }
 

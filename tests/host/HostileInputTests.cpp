@@ -363,7 +363,9 @@ TEST_P (HostedState, HostileBlocksRestoreAtOnceAndRoundTripExactly)
 
         const auto after = ownState();
         if (! c.accepted)
+        {
             EXPECT_TRUE (after == before) << "a refused block changed the state";
+        }
         const auto xml = juce::parseXML (StateBlock::from (after).xml);
         ASSERT_NE (xml, nullptr);
         EXPECT_TRUE (c.check (*xml));
@@ -413,7 +415,9 @@ TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
         ASSERT_TRUE (parametersFiniteAndInRange (*plugin)) << "case " << i << " of seed " << seed;
         ASSERT_TRUE (roundTripsExactly()) << "case " << i << " of seed " << seed;
         if (i % 100 == 0)
+        {
             ASSERT_TRUE (playsNoise (*plugin, 48000.0)) << "case " << i;
+        }
     }
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     std::printf ("%s: %d damaged state blocks (seed %u) in %.1f s, slowest restore %.1f ms, %d over %.0f ms\n", formatName (GetParam()),
