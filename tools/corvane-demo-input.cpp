@@ -1,11 +1,12 @@
 // Writes the demo input: a short groove of synthesised drum hits and a chord,
 // made here so the project ships no recorded audio.
 
+#include "tools/SingleArgument.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <iostream>
-#include <string>
 
 namespace
 {
@@ -70,17 +71,8 @@ void addChord (juce::AudioBuffer<float>& out, int start, double seconds)
 
 int main (int argc, char* argv[])
 {
-    const std::string usage = "usage: corvane-demo-input OUT.wav\n";
-    if (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h"))
-    {
-        std::cout << usage;
-        return 0;
-    }
-    if (argc != 2)
-    {
-        std::cerr << usage;
-        return 2;
-    }
+    if (const auto exitCode = corvane::usageExitCode (argc, argv, "usage: corvane-demo-input OUT.wav\n"))
+        return *exitCode;
 
     juce::AudioBuffer<float> audio (2, (int) (4.0 * kRate));
     audio.clear();

@@ -6,26 +6,17 @@
 #include "editor/CorvaneReverbAudioProcessorEditor.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
 #include "tools/MessagePump.h"
+#include "tools/SingleArgument.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <iostream>
-#include <string>
 
 int main (int argc, char** argv)
 {
-    const std::string usage = "usage: corvane-snapshot OUT_DIR\n";
-    if (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h"))
-    {
-        std::cout << usage;
-        return 0;
-    }
-    if (argc != 2)
-    {
-        std::cerr << usage;
-        return 2;
-    }
+    if (const auto exitCode = corvane::usageExitCode (argc, argv, "usage: corvane-snapshot OUT_DIR\n"))
+        return *exitCode;
 
     // Without an application factory JUCE's X error handler ends the process
     // on a display that has no window manager.
