@@ -1,7 +1,7 @@
 // Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks. The
 // realtime counter is audio seconds per CPU second.
 
-#include "plugin/CircuitDna.h"
+#include "engine/CircuitDna.h"
 #include "ReverbEngine.h"
 
 #include <benchmark/benchmark.h>

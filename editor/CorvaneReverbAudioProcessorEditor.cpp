@@ -1,10 +1,10 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
 #include "BinaryData.h"
+#include "engine/CircuitDna.h"
 #include "PanelLayout.h"
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
-#include "plugin/CircuitDna.h"
 #include "plugin/CorvaneReverbAudioProcessor.h"
 #include "views/CurveViews.h"
 #include "views/PresetBrowser.h"

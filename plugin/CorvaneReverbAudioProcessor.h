@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../engine/ReverbEngine.h"
-#include "CircuitDna.h"
+#include "engine/CircuitDna.h"
 #include "ParameterSnapshot.h"
 #include "presets/PresetManager.h"
 

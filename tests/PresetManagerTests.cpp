@@ -477,15 +477,7 @@ TEST_F (PresetManagerTest, FuzzedFilesLeaveEveryParameterFiniteAndInRange)
 
     ASSERT_TRUE (manager.savePreset ("Base", "User").wasOk());
     const auto base = userFolder.getChildFile ("Base.corvanepreset").loadFileAsString();
-    for (int i = 0; i < numFiles; ++i)
-    {
-        const auto text = damage.text (base, presetVocabulary);
-        juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        if (damage.below (2) == 0)
-            damage.bytes (bytes);
-        ASSERT_TRUE (
-            userFolder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
-    }
+    ASSERT_TRUE (writeDamagedPresetFiles (damage, userFolder, base, numFiles));
     manager.rescan();
 
     for (int i = 0; i < numFiles; ++i)

@@ -1,8 +1,8 @@
 // The built VST3 and LV2 bundles, loaded and driven through JUCE's hosting
 // code the way a JUCE-based host does.
 
+#include "AllocationCounter.h"
 #include "HostSupport.h"
-#include "tests/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

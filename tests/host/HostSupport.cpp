@@ -1,5 +1,7 @@
 #include "HostSupport.h"
 
+#include "AudioChecks.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -342,14 +344,10 @@ juce::AudioBuffer<float> burstThenSilence (int channels, double rate, double bur
 {
     juce::AudioBuffer<float> audio (channels, (int) std::lround (seconds * rate));
     audio.clear();
-
-    std::mt19937 random ((unsigned) seed);
-    std::uniform_real_distribution<float> noise (-amplitude, amplitude);
     const int burst = std::min (audio.getNumSamples(), (int) std::lround (burstSeconds * rate));
-
+    const auto noise = corvane::test::noiseBuffer (channels, burst, (unsigned) seed, amplitude);
     for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < burst; ++i)
-            audio.setSample (c, i, noise (random));
+        audio.copyFrom (c, 0, noise, c, 0, burst);
     return audio;
 }
 } // namespace corvane::host

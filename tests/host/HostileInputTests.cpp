@@ -3,8 +3,9 @@
 // preset folder that every plug-in load scans. None of it may crash, hang, or
 // leave a parameter that is not a finite number in its range.
 
+#include "AudioChecks.h"
+#include "DamagedXml.h"
 #include "HostSupport.h"
-#include "tests/DamagedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include <sys/stat.h>
 
 using namespace corvane::host;
-using corvane::test::Damage, corvane::test::repeated, corvane::test::presetVocabulary, corvane::test::stateVocabulary;
+using corvane::test::bitIdentical, corvane::test::Damage, corvane::test::repeated, corvane::test::stateVocabulary;
 
 namespace
 {
@@ -65,14 +66,6 @@ testing::AssertionResult playsNoise (juce::AudioPluginInstance& plugin, double r
     if (stats.tailRms < 0.02)
         return testing::AssertionFailure() << "output RMS " << stats.tailRms << " while noise plays";
     return testing::AssertionSuccess();
-}
-
-bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
 }
 
 // The VST3 wrapper's trailer: a zero word, its private data, the data's size, its marker.
@@ -485,15 +478,7 @@ TEST_P (HostedPresetFolder, FuzzedFilesDoNotStopTheLoad)
 
     for (int round = 0; round < rounds; ++round)
     {
-        for (int i = 0; i < filesPerRound; ++i)
-        {
-            const auto text = damage.text (preset, presetVocabulary);
-            juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-            if (damage.below (2) == 0)
-                damage.bytes (bytes);
-            ASSERT_TRUE (
-                folder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()));
-        }
+        ASSERT_TRUE (corvane::test::writeDamagedPresetFiles (damage, folder, preset, filesPerRound));
         SCOPED_TRACE ("round " + std::to_string (round) + " of seed " + std::to_string (seed));
         loadAndPlay();
     }

@@ -172,4 +172,19 @@ private:
     std::mt19937 random;
 };
 
+// Damaged copies of a preset file in a folder, "Fuzz 0.corvanepreset" onwards:
+// text damage to each, byte damage to about every other one.
+inline bool writeDamagedPresetFiles (Damage& damage, const juce::File& folder, const juce::String& preset, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto text = damage.text (preset, presetVocabulary);
+        juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        if (damage.below (2) == 0)
+            damage.bytes (bytes);
+        if (! folder.getChildFile ("Fuzz " + juce::String (i) + ".corvanepreset").replaceWithData (bytes.getData(), bytes.getSize()))
+            return false;
+    }
+    return true;
+}
 } // namespace corvane::test

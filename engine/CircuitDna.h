@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engine/EngineParams.h"
+#include "EngineParams.h"
 
 #include <string_view>
 
