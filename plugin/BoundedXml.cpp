@@ -259,6 +259,7 @@ namespace
     };
 } // namespace
 
+// The size first, so an oversized text costs nothing.
 bool withinBounds (const char* text, size_t numBytes) { return numBytes <= kMaxBytes && PlainXmlScanner (text, numBytes).withinBounds(); }
 
 std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes)
@@ -331,10 +332,6 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length <= 0)
         return {};
 
-    // Checked before anything is read, so an oversized block costs nothing.
-    const auto numBytes = (size_t) juce::jmin (sizeInBytes - 8, length);
-    if (numBytes > kMaxBytes)
-        return {};
-    return parse (static_cast<const char*> (data) + 8, numBytes);
+    return parse (static_cast<const char*> (data) + 8, (size_t) juce::jmin (sizeInBytes - 8, length));
 }
 } // namespace corvane::xml

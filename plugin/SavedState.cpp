@@ -42,9 +42,8 @@ juce::String exactNumberText (double value)
     return sameBits (scientific.getDoubleValue(), value) ? scientific : juce::String ("0.0");
 }
 
-std::unique_ptr<juce::XmlElement> toXml (const juce::ValueTree& tree)
+std::unique_ptr<juce::XmlElement> toXml (juce::ValueTree copy)
 {
-    auto copy = tree.createCopy();
     spellNumbersExactly (copy);
     return copy.createXml();
 }

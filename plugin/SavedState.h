@@ -8,9 +8,10 @@
 // child per parameter and the program memories on its root, as XML.
 namespace corvane::state
 {
-// The tree as XML, each number spelled so that the framework's reader gives
-// back the same double: saving what was restored gives the same bytes.
-std::unique_ptr<juce::XmlElement> toXml (const juce::ValueTree& tree);
+// A copy of the state tree as XML, each number spelled so that the framework's
+// reader gives back the same double: saving what was restored gives the same
+// bytes. The copy's numbers are rewritten as text on the way.
+std::unique_ptr<juce::XmlElement> toXml (juce::ValueTree copy);
 
 // The tree to hand the framework for a restored document: one PARAM child per
 // parameter, in the current order, with a finite value inside its range, and

@@ -40,15 +40,6 @@ std::string times (const std::string& text, int n)
     return result;
 }
 
-// n attributes, each with a new name.
-std::string attributes (int n, const char* prefix = "a")
-{
-    std::string result;
-    for (int i = 0; i < n; ++i)
-        result += " " + std::string (prefix) + std::to_string (i) + "=\"1\"";
-    return result;
-}
-
 // Elements written as tags: the text between them is bounded by the tags.
 int elementsIn (const juce::XmlElement& root)
 {
@@ -107,9 +98,11 @@ TEST (BoundedXml, PlainXmlPassesAndEveryWayAroundTheScanIsRefused)
         { "nothing after the root opens", "<r>", false },
         { "as many elements as allowed", "<r>" + times ("<a/>", xml::kMaxElements - 1) + "</r>", true },
         { "one element more", "<r>" + times ("<a/>", xml::kMaxElements) + "</r>", false },
-        { "as many attributes as allowed", "<r" + attributes (xml::kMaxAttributes) + "/>", true },
+        { "as many attributes as allowed", "<r" + test::attributes (xml::kMaxAttributes).toStdString() + "/>", true },
         { "one attribute more, on another element",
-          "<r" + attributes (xml::kMaxAttributes / 2) + "><a" + attributes (xml::kMaxAttributes / 2 + 1) + "/></r>", false },
+          "<r" + test::attributes (xml::kMaxAttributes / 2).toStdString() + "><a"
+              + test::attributes (xml::kMaxAttributes / 2 + 1).toStdString() + "/></r>",
+          false },
         { "as many bytes as allowed", documentOfBytes (xml::kMaxBytes), true },
         { "one byte more", documentOfBytes (xml::kMaxBytes + 1), false },
     };
