@@ -1,10 +1,11 @@
 // Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks. The
 // realtime counter is audio seconds per CPU second.
 
-#include "engine/CircuitDna.h"
+#include "CircuitDna.h"
 #include "ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <random>
 

@@ -1,21 +1,21 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
 #include "BinaryData.h"
-#include "engine/CircuitDna.h"
+#include "CircuitDna.h"
 #include "PanelLayout.h"
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
-#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "Parameters.h"
 #include "views/CurveViews.h"
 #include "views/PresetBrowser.h"
 
 using namespace corvane_panel;
 
-CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneReverbAudioProcessor& owner)
-    : AudioProcessorEditor (owner),
-      processor (owner),
-      inMeter (owner.inputLevelDb, "IN"),
-      outMeter (owner.outputLevelDb, "OUT")
+CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corvane::PanelLink& pluginToShow)
+    : AudioProcessorEditor (pluginToShow.processor),
+      plugin (pluginToShow),
+      inMeter (plugin.inputLevelDb, "IN"),
+      outMeter (plugin.outputLevelDb, "OUT")
 {
     corvane::retainFontLookup();
     setLookAndFeel (&lookAndFeel);
@@ -71,7 +71,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     buzzerKey.setLegends ("BUZZER", {});
     buzzerKey.setClickingTogglesState (true);
     // The click may still be repeating from an editor that was closed.
-    buzzerKey.setToggleState (processor.buzzerOn.load(), juce::dontSendNotification);
+    buzzerKey.setToggleState (plugin.buzzerOn.load(), juce::dontSendNotification);
     canvas.addAndMakeVisible (buzzerKey);
 
     presetNameField.setMultiLine (false, false);
@@ -81,8 +81,8 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (CorvaneRev
     presetNameField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e4d8));
     presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2a2b2e));
     presetNameField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d5a3f));
-    presetNameField.setText (processor.getPresetManager().getCurrentPresetName(), juce::dontSendNotification);
-    shownPresetIndex = processor.getPresetManager().getCurrentIndex();
+    presetNameField.setText (plugin.presets.getCurrentPresetName(), juce::dontSendNotification);
+    shownPresetIndex = plugin.presets.getCurrentIndex();
     // Typing ends with Return or Escape; the keys typed next belong to the panel again.
     presetNameField.onReturnKey = [this] { grabKeyboardFocus(); };
     presetNameField.onEscapeKey = [this] { grabKeyboardFocus(); };
@@ -199,13 +199,13 @@ void CorvaneReverbAudioProcessorEditor::buildPageKeys()
         auto& key = pageKeys[i];
         canvas.addChildComponent (key);
 
-        if (juce::String (page.paramId).isEmpty())
+        if (! page.param)
             continue;
 
         key.setStyle (page.style);
         key.setLegends (page.upperLegend, page.lowerLegend);
         key.setSubLegend (corvane::rangeLegend (page));
-        key.onClick = [this, &page] { selectPage (page.paramId, page.step()); };
+        key.onClick = [this, &page] { selectPage (page.param, page.step()); };
         key.onDragSteps = [this, i] (float steps) { dragPage ((int) i, steps); };
         key.setVisible (true);
     }
@@ -255,11 +255,12 @@ void CorvaneReverbAudioProcessorEditor::buildToggleKeys()
         canvas.addAndMakeVisible (*key);
     }
 
-    auto& state = processor.getValueTreeState();
+    auto& state = plugin.state;
     using Attachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    vintageAttachment = std::make_unique<Attachment> (state, "vintageConv", vintageKey);
-    delaySyncAttachment = std::make_unique<Attachment> (state, "delaySync", delaySyncKey);
-    pingPongAttachment = std::make_unique<Attachment> (state, "pingPong", pingPongKey);
+    using corvane::Param, corvane::paramId;
+    vintageAttachment = std::make_unique<Attachment> (state, paramId (Param::vintageConv), vintageKey);
+    delaySyncAttachment = std::make_unique<Attachment> (state, paramId (Param::delaySync), delaySyncKey);
+    pingPongAttachment = std::make_unique<Attachment> (state, paramId (Param::pingPong), pingPongKey);
 }
 
 //==============================================================================
@@ -364,14 +365,14 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
 
 std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createPresetBrowser()
 {
-    auto browser = std::make_unique<corvane::PresetBrowser> (processor.getPresetManager());
+    auto browser = std::make_unique<corvane::PresetBrowser> (plugin.presets);
     browser->onClose = [this] { closeOverlayLater (presetBrowser, &CorvaneReverbAudioProcessorEditor::togglePresetBrowser); };
     return browser;
 }
 
 std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createCurvePanel()
 {
-    auto panel = std::make_unique<corvane::CurvePanel> (processor.getValueTreeState());
+    auto panel = std::make_unique<corvane::CurvePanel> (plugin.state);
     panel->onClose = [this] { closeOverlayLater (curvePanel, &CorvaneReverbAudioProcessorEditor::toggleCurvePanel); };
     return panel;
 }
@@ -395,15 +396,9 @@ void CorvaneReverbAudioProcessorEditor::closeOverlayLater (std::unique_ptr<juce:
 
 void CorvaneReverbAudioProcessorEditor::updateHeadroomLamps()
 {
-    const auto lit = corvane::updateHeadroomHold (headroomHold, processor.takeInputPeak());
+    const auto lit = corvane::updateHeadroomHold (headroomHold, plugin.inputPeak.exchange (0.0f));
     for (size_t i = 0; i < headroomLamps.size(); ++i)
         headroomLamps[i].setOn (lit[i]);
 }
 
-float CorvaneReverbAudioProcessorEditor::rawValue (const juce::String& id) const
-{
-    if (auto* value = processor.getValueTreeState().getRawParameterValue (id))
-        return value->load();
-
-    return 0.0f;
-}
+float CorvaneReverbAudioProcessorEditor::rawValue (corvane::Param param) const { return corvane::rawValueOf (plugin.state, param); }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DataEntry.h"
-#include "engine/EngineParams.h"
+#include "EngineParams.h"
 #include "Lamp.h"
 #include "PanelKey.h"
+#include "PanelLink.h"
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
 #include "views/PeakMeter.h"
@@ -13,15 +14,13 @@
 #include <array>
 #include <memory>
 
-class CorvaneReverbAudioProcessor;
-
 // The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window.
 // It never listens to parameters; a 20 Hz timer polls them.
 class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
                                           private juce::Timer
 {
 public:
-    explicit CorvaneReverbAudioProcessorEditor (CorvaneReverbAudioProcessor& owner);
+    explicit CorvaneReverbAudioProcessorEditor (const corvane::PanelLink& plugin);
     ~CorvaneReverbAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -32,17 +31,17 @@ public:
     void toggleCurvePanel();
 
     // Data entry: the keys go to dataEntry; carryOut does what it returns.
-    void selectPage (const juce::String& id, float step);
-    void setParameterValue (const juce::String& id, float value);
+    void selectPage (std::optional<corvane::Param> param, float step);
+    void setParameterValue (corvane::Param param, float value);
     void nudgeSelected (int direction);
     void appendEntry (juce::juce_wchar c);
     void enterPressed();
-    void beginValueEntry (const juce::String& id, float step);
+    void beginValueEntry (std::optional<corvane::Param> param, float step);
 
     // Refresh
     void refreshPanel();
     void refreshIndicators();
-    bool isPageDimmed (const juce::String& id) const;
+    bool isPageDimmed (std::optional<corvane::Param> param) const;
 
     // Program, filter and preset keys
     void applyReverbProgram (int program);
@@ -76,7 +75,7 @@ private:
     using PanelKey = corvane_panel::PanelKey;
 
     Canvas canvas { *this };
-    CorvaneReverbAudioProcessor& processor;
+    corvane::PanelLink plugin;
     corvane::DataEntry dataEntry;
     float headroomHold = 0.0f;
 
@@ -149,7 +148,7 @@ private:
 
     // The filter keys in the order of corvane::kFilterKeyGroups.
     std::array<std::array<PanelKey, 4>*, 4> filterKeyRows() { return { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys }; }
-    float rawValue (const juce::String& id) const;
+    float rawValue (corvane::Param param) const;
     void carryOut (const corvane::DataEntry::Outcome& outcome);
     void dragPage (int row, float steps);
     void updateSwitchKey (PanelKey& key, const juce::String& name);

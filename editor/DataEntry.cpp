@@ -1,7 +1,7 @@
 #include "DataEntry.h"
 
-#include "engine/EngineParams.h"
-#include "presets/MemorySlots.h"
+#include "EngineParams.h"
+#include "MemorySlots.h"
 
 namespace corvane
 {
@@ -18,9 +18,9 @@ Display DataEntry::displaySlot() const
     return page != nullptr ? page->displaySlot : levelDisplay;
 }
 
-void DataEntry::selectPage (const juce::String& id, float step)
+void DataEntry::selectPage (std::optional<Param> param, float step)
 {
-    selected = id;
+    selected = param;
     selectedStep = step;
     entry.clear();
 }
@@ -67,7 +67,7 @@ DataEntry::Outcome DataEntry::enter()
 
 DataEntry::Outcome DataEntry::nudge (int direction)
 {
-    if (selected.isEmpty())
+    if (! selected)
         selected = displayParameters[levelDisplay];
 
     return { Outcome::Kind::moveParameter, selected, (float) direction * nudgeStep (selected, selectedStep) };
@@ -75,10 +75,10 @@ DataEntry::Outcome DataEntry::nudge (int direction)
 
 DataEntry::Outcome DataEntry::drag (const ParameterPage& page, float steps)
 {
-    if (selected != page.paramId)
-        selectPage (page.paramId, page.step());
+    if (selected != page.param)
+        selectPage (page.param, page.step());
 
-    return { Outcome::Kind::moveParameter, page.paramId, steps * nudgeStep (page.paramId, page.step()) };
+    return { Outcome::Kind::moveParameter, page.param, steps * nudgeStep (page.param, page.step()) };
 }
 
 DataEntry::Selection DataEntry::typedEntryFor (Display display) const
@@ -92,13 +92,13 @@ DataEntry::Selection DataEntry::typedEntryFor (Display display) const
         return { selected, page->step() };
 
     const auto& own = *findPage (displayParameters[(size_t) display]);
-    return { own.paramId, own.step() };
+    return { own.param, own.step() };
 }
 
 juce::String DataEntry::beginTypedEntry (const Selection& target, float value)
 {
-    selectPage (target.parameterId, target.step);
-    typedPage = target.parameterId;
+    selectPage (target.param, target.step);
+    typedPage = target.param;
 
     switch (displaySlot())
     {
@@ -118,11 +118,12 @@ DataEntry::Outcome DataEntry::returnTypedEntry (const juce::String& text)
     return enter();
 }
 
-std::array<juce::String, 4> DataEntry::displayTexts (const std::function<float (const juce::String&)>& valueOf) const
+std::array<juce::String, 4> DataEntry::displayTexts (const std::function<float (Param)>& valueOf) const
 {
     const auto slot = displaySlot();
     const bool keying = entry.isNotEmpty();
-    const auto pageText = keying ? entry : pageValueText (valueOf (selected), selectedStep);
+    // A blank page holds nothing and shows zero.
+    const auto pageText = keying ? entry : pageValueText (selected ? valueOf (*selected) : 0.0f, selectedStep);
 
     return { slot == secDisplay && keying ? entry : withDecimals (decayToSeconds (valueOf (displayParameters[secDisplay])), 1),
              slot == levelDisplay ? pageText : withDecimals (valueOf (displayParameters[levelDisplay]), 2),

@@ -34,7 +34,7 @@ public:
         };
 
         Kind kind = Kind::nothing;
-        juce::String parameterId;
+        std::optional<Param> param;
         float value = 0.0f; // the new value, or what to move the value by
         int slot = 0;
     };
@@ -42,14 +42,14 @@ public:
     // A page to select, with the step it is selected at.
     struct Selection
     {
-        juce::String parameterId;
+        std::optional<Param> param;
         float step;
     };
 
     // Characters an entry holds, keyed or typed into the field over a display.
     static constexpr int maxEntryLength = 6;
 
-    const juce::String& selectedPage() const noexcept { return selected; }
+    std::optional<Param> selectedPage() const noexcept { return selected; }
     float pageStep() const noexcept { return selectedStep; }
     const juce::String& entryText() const noexcept { return entry; }
     MemoryAction memoryAction() const noexcept { return action; }
@@ -57,7 +57,7 @@ public:
     Display displaySlot() const;
 
     // Drops the digits keyed in; an armed memory action stays.
-    void selectPage (const juce::String& id, float step);
+    void selectPage (std::optional<Param> param, float step);
     // WRITE and READ: one digit then picks the memory and ENTER runs the action.
     void armMemoryAction (MemoryAction newAction);
     void appendEntry (juce::juce_wchar c);
@@ -77,14 +77,14 @@ public:
     // Escape in the field.
     void discardEntry() { entry.clear(); }
 
-    // What the four displays show, given a parameter's current value by ID.
-    std::array<juce::String, 4> displayTexts (const std::function<float (const juce::String&)>& valueOf) const;
+    // What the four displays show, given a parameter's current value.
+    std::array<juce::String, 4> displayTexts (const std::function<float (Param)>& valueOf) const;
 
 private:
-    juce::String selected { "decay" };
+    std::optional<Param> selected { Param::decay };
     float selectedStep = 1.0f;
     juce::String entry;
     MemoryAction action = MemoryAction::none;
-    juce::String typedPage;
+    std::optional<Param> typedPage;
 };
 } // namespace corvane

@@ -2,26 +2,20 @@
 
 #include "PanelLayout.h"
 
-#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "Parameters.h"
 
 // The DATA ENTRY keys, the page keys and the typed entry field go through
 // dataEntry; the editor carries out what it returns.
 
-void CorvaneReverbAudioProcessorEditor::selectPage (const juce::String& id, float step)
+void CorvaneReverbAudioProcessorEditor::selectPage (std::optional<corvane::Param> param, float step)
 {
-    dataEntry.selectPage (id, step);
+    dataEntry.selectPage (param, step);
     refreshPanel();
 }
 
-void CorvaneReverbAudioProcessorEditor::setParameterValue (const juce::String& id, float value)
+void CorvaneReverbAudioProcessorEditor::setParameterValue (corvane::Param param, float value)
 {
-    if (auto* parameter = processor.getValueTreeState().getParameter (id))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        parameter->endChangeGesture();
-    }
-
+    corvane::setInGesture (plugin.state, param, value);
     refreshPanel();
 }
 
@@ -46,8 +40,14 @@ void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outc
 
     switch (outcome.kind)
     {
-        case Kind::setParameter: setParameterValue (outcome.parameterId, outcome.value); break;
-        case Kind::moveParameter: setParameterValue (outcome.parameterId, rawValue (outcome.parameterId) + outcome.value); break;
+        case Kind::setParameter:
+            if (outcome.param)
+                setParameterValue (*outcome.param, outcome.value);
+            break;
+        case Kind::moveParameter:
+            if (outcome.param)
+                setParameterValue (*outcome.param, rawValue (*outcome.param) + outcome.value);
+            break;
         case Kind::nameMemory: openMemoryNamingDialog (outcome.slot); break;
         case Kind::readMemory: readMemory (outcome.slot); break;
         case Kind::nothing: break;
@@ -66,15 +66,15 @@ void CorvaneReverbAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent
         if (corvane_panel::layout::display (i).toRect().contains (point))
         {
             const auto target = dataEntry.typedEntryFor ((corvane::Display) i);
-            beginValueEntry (target.parameterId, target.step);
+            beginValueEntry (target.param, target.step);
             return;
         }
     }
 }
 
-void CorvaneReverbAudioProcessorEditor::beginValueEntry (const juce::String& id, float step)
+void CorvaneReverbAudioProcessorEditor::beginValueEntry (std::optional<corvane::Param> param, float step)
 {
-    const auto text = dataEntry.beginTypedEntry ({ id, step }, rawValue (id));
+    const auto text = dataEntry.beginTypedEntry ({ param, step }, param ? rawValue (*param) : 0.0f);
     refreshPanel();
 
     valueEntryField.setBounds (corvane_panel::layout::display (dataEntry.displaySlot()).toRect());

@@ -1,7 +1,6 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
-#include "plugin/CorvaneReverbAudioProcessor.h"
-#include "presets/MemorySlots.h"
+#include "MemorySlots.h"
 
 void CorvaneReverbAudioProcessorEditor::armMemoryAction (corvane::DataEntry::MemoryAction action)
 {
@@ -11,19 +10,16 @@ void CorvaneReverbAudioProcessorEditor::armMemoryAction (corvane::DataEntry::Mem
 
 void CorvaneReverbAudioProcessorEditor::writeMemory (int slot, const juce::String& name)
 {
-    corvane::memories::write (processor.getValueTreeState(), slot, name);
+    corvane::memories::write (plugin.state, slot, name);
 }
 
 void CorvaneReverbAudioProcessorEditor::readMemory (int slot)
 {
-    for (const auto& [id, value] : corvane::memories::storedValues (processor.getValueTreeState(), slot))
-        setParameterValue (id, value);
+    for (const auto& [param, value] : corvane::memories::storedValues (plugin.state, slot))
+        setParameterValue (param, value);
 }
 
-juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot)
-{
-    return corvane::memories::name (processor.getValueTreeState(), slot);
-}
+juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot) { return corvane::memories::name (plugin.state, slot); }
 
 // Asynchronous, so ENTER returns at once; the window deletes itself when
 // dismissed. The callback holds only a weak reference to the editor: a host
@@ -32,7 +28,7 @@ void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
 {
     auto* window
         = new juce::AlertWindow ("Name memory slot", "Give this Corvane memory a name.", juce::MessageBoxIconType::QuestionIcon, nullptr);
-    window->addTextEditor ("name", corvane::memories::proposedName (processor.getValueTreeState(), slot), "Name", false);
+    window->addTextEditor ("name", corvane::memories::proposedName (plugin.state, slot), "Name", false);
     // Selected, so that typing replaces the proposed name.
     window->getTextEditor ("name")->selectAll();
     window->getTextEditor ("name")->setInputRestrictions (corvane::memories::kMaxNameLength);

@@ -6,15 +6,16 @@
 namespace
 {
 // The echo pages a mode does not use.
-bool isPageDimmedIn (EffectMode mode, const juce::String& id)
+bool isPageDimmedIn (EffectMode mode, std::optional<corvane::Param> param)
 {
+    using corvane::Param;
     switch (mode)
     {
-        case EffectMode::reverb: return id == "k1" || id == "k2";
-        case EffectMode::echo1: return id == "k2" || id == "t2";
+        case EffectMode::reverb: return param == Param::k1 || param == Param::k2;
+        case EffectMode::echo1: return param == Param::k2 || param == Param::t2;
         case EffectMode::echo2: return false;
-        case EffectMode::delay1: return id == "k1" || id == "k2" || id == "t2";
-        case EffectMode::delay2: return id == "k1" || id == "k2";
+        case EffectMode::delay1: return param == Param::k1 || param == Param::k2 || param == Param::t2;
+        case EffectMode::delay2: return param == Param::k1 || param == Param::k2;
     }
     return false;
 }
@@ -22,7 +23,7 @@ bool isPageDimmedIn (EffectMode mode, const juce::String& id)
 
 void CorvaneReverbAudioProcessorEditor::refreshPanel()
 {
-    const auto texts = dataEntry.displayTexts ([this] (const juce::String& id) { return rawValue (id); });
+    const auto texts = dataEntry.displayTexts ([this] (corvane::Param param) { return rawValue (param); });
     for (size_t i = 0; i < displays.size(); ++i)
         displays[i].setText (texts[i]);
 
@@ -46,19 +47,19 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
     for (size_t row = 0; row < 4; ++row)
     {
         const auto& group = corvane::kFilterKeyGroups[row];
-        const float value = rawValue (group.paramId);
+        const float value = rawValue (group.param);
         for (size_t k = 0; k < 4; ++k)
             (*filterRows[row])[k].setLit (group.isLit ((int) k, value));
     }
 
-    const auto voicing = (Voicing) juce::roundToInt (rawValue ("preset"));
-    const auto mode = (EffectMode) juce::roundToInt (rawValue ("effectMode"));
+    const auto voicing = (Voicing) juce::roundToInt (rawValue (corvane::Param::preset));
+    const auto mode = (EffectMode) juce::roundToInt (rawValue (corvane::Param::effectMode));
 
     for (size_t i = 0; i < pageKeys.size(); ++i)
     {
-        const juce::String id (corvane::parameterPages[i].paramId);
-        pageKeys[i].setDimmed (isPageDimmed (id));
-        pageKeys[i].setLit (dataEntry.selectedPage() == id);
+        const auto param = corvane::parameterPages[i].param;
+        pageKeys[i].setDimmed (isPageDimmed (param));
+        pageKeys[i].setLit (dataEntry.selectedPage() == param);
     }
 
     // REVERB A to D stand for the voicings in order, ECHO 1 to DELAY 2 for the echo modes.
@@ -71,7 +72,7 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
     buzzerKey.setLit (buzzerKey.getToggleState());
 }
 
-bool CorvaneReverbAudioProcessorEditor::isPageDimmed (const juce::String& id) const
+bool CorvaneReverbAudioProcessorEditor::isPageDimmed (std::optional<corvane::Param> param) const
 {
-    return isPageDimmedIn ((EffectMode) juce::roundToInt (rawValue ("effectMode")), id);
+    return isPageDimmedIn ((EffectMode) juce::roundToInt (rawValue (corvane::Param::effectMode)), param);
 }

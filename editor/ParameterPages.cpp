@@ -4,10 +4,10 @@
 
 namespace corvane
 {
-const ParameterPage* findPage (const juce::String& id)
+const ParameterPage* findPage (std::optional<Param> param)
 {
     for (const auto& page : parameterPages)
-        if (id == page.paramId)
+        if (param == page.param)
             return &page;
 
     return nullptr;
@@ -18,17 +18,13 @@ juce::String rangeLegend (const ParameterPage& page)
     if (page.range == RangeLegend::hidden)
         return {};
 
-    const auto& spec = parameterSpec (page.paramId);
+    const auto& spec = specOf (*page.param);
     if (page.range == RangeLegend::shownInSeconds)
         return withDecimals (decayToSeconds (spec.minimum), 1) + "-" + withDecimals (decayToSeconds (spec.maximum), 1);
     return defaultForm (spec.minimum) + "-" + defaultForm (spec.maximum);
 }
 
-float nudgeStep (const juce::String& id, float pageStep)
-{
-    const int index = parameterIndex (id.toStdString());
-    return index < 0 ? pageStep : juce::jmax (pageStep, kParameters[(size_t) index].step);
-}
+float nudgeStep (std::optional<Param> param, float pageStep) { return param ? juce::jmax (pageStep, specOf (*param).step) : pageStep; }
 
 juce::String withDecimals (float v, int decimals) { return juce::String (v, juce::jmax (decimals, 1)); }
 

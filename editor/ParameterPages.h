@@ -1,7 +1,9 @@
 #pragma once
 
 #include "KeyStyle.h"
-#include "plugin/ParameterTable.h"
+#include "ParameterTable.h"
+
+#include <optional>
 
 #include <juce_core/juce_core.h>
 
@@ -22,7 +24,7 @@ enum Display : int
 
 // What each display shows while the selected page shows elsewhere; SEC shows
 // the decay in seconds.
-inline constexpr std::array<const char*, 4> displayParameters { "decay", "outputGain", "predelay", "dryWet" };
+inline constexpr std::array<Param, 4> displayParameters { Param::decay, Param::outputGain, Param::predelay, Param::dryWet };
 
 // Whether a page key shows the value's range in small print at its foot, and
 // in which units.
@@ -38,7 +40,7 @@ enum class RangeLegend
 // or steps the value otherwise.
 struct ParameterPage
 {
-    const char* paramId; // empty for a blank key position
+    std::optional<Param> param; // none for a blank key position
     const char* upperLegend;
     const char* lowerLegend;
     Display displaySlot;
@@ -52,38 +54,37 @@ struct ParameterPage
     {
         if (ownStep > 0.0f)
             return ownStep;
-        const int index = parameterIndex (paramId);
-        return index < 0 ? 1.0f : kParameters[(size_t) index].step;
+        return param ? specOf (*param).step : 1.0f;
     }
 };
 
 inline constexpr std::array<ParameterPage, 24> parameterPages { {
-    { "decay", "REVERB", "TIME", secDisplay, KeyStyle::ReverbPage, RangeLegend::shownInSeconds },
-    { "predelay", "PRE", "DLY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "size", "SIZE", "", levelDisplay, KeyStyle::ReverbPage },
-    { "character", "CHAR", "", levelDisplay, KeyStyle::ReverbPage },
-    { "earlyLevel", "E.RFL", "LEVEL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "earlyDelay", "E.RFL", "DELAY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "subLevel", "SUB REV", "LEVEL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "subDelay", "SUB REV", "DELAY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "mix", "REV", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
-    { "dryWet", "DRY", "WET", dryWetDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
-    { "outputGain", "OUT", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
-    { "width", "WIDTH", "", levelDisplay, KeyStyle::ReverbPage },
+    { Param::decay, "REVERB", "TIME", secDisplay, KeyStyle::ReverbPage, RangeLegend::shownInSeconds },
+    { Param::predelay, "PRE", "DLY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::size, "SIZE", "", levelDisplay, KeyStyle::ReverbPage },
+    { Param::character, "CHAR", "", levelDisplay, KeyStyle::ReverbPage },
+    { Param::earlyLevel, "E.RFL", "LEVEL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::earlyDelay, "E.RFL", "DELAY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::subLevel, "SUB REV", "LEVEL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::subDelay, "SUB REV", "DELAY", delayDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::mix, "REV", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
+    { Param::dryWet, "DRY", "WET", dryWetDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::outputGain, "OUT", "LEVEL", levelDisplay, KeyStyle::ReverbPage },
+    { Param::width, "WIDTH", "", levelDisplay, KeyStyle::ReverbPage },
     // Finer than the parameter's 0.1 so that LEVEL shows two decimals; the keys still move by 0.1.
-    { "detune", "DETUNE", "", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, 0.01f },
-    { "lfoRate", "LFO", "RATE", levelDisplay, KeyStyle::ReverbPage },
-    { "inputLink", "IN", "LINK", levelDisplay, KeyStyle::ReverbPage },
-    { "lowTilt", "LOW", "TILT", levelDisplay, KeyStyle::ReverbPage },
-    { "t1", "T1", "", delayDisplay, KeyStyle::EchoPage, RangeLegend::shown },
-    { "t2", "T2", "", delayDisplay, KeyStyle::EchoPage, RangeLegend::shown },
-    { "k1", "K1", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
-    { "k2", "K2", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
-    { "delayMix", "DLY", "LEVEL", levelDisplay, KeyStyle::EchoPage },
+    { Param::detune, "DETUNE", "", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, 0.01f },
+    { Param::lfoRate, "LFO", "RATE", levelDisplay, KeyStyle::ReverbPage },
+    { Param::inputLink, "IN", "LINK", levelDisplay, KeyStyle::ReverbPage },
+    { Param::lowTilt, "LOW", "TILT", levelDisplay, KeyStyle::ReverbPage },
+    { Param::t1, "T1", "", delayDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { Param::t2, "T2", "", delayDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { Param::k1, "K1", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { Param::k2, "K2", "", levelDisplay, KeyStyle::EchoPage, RangeLegend::shown },
+    { Param::delayMix, "DLY", "LEVEL", levelDisplay, KeyStyle::EchoPage },
     // The parameter is continuous; the keys step it by 1, from anywhere to either end.
-    { "reverbTail", "REV", "TAIL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, 1.0f },
-    { "", "", "", levelDisplay, KeyStyle::ReverbPage },
-    { "modDepth", "MOD", "DEPTH", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
+    { Param::reverbTail, "REV", "TAIL", levelDisplay, KeyStyle::ReverbPage, RangeLegend::hidden, 1.0f },
+    { std::nullopt, "", "", levelDisplay, KeyStyle::ReverbPage },
+    { Param::modDepth, "MOD", "DEPTH", levelDisplay, KeyStyle::ReverbPage, RangeLegend::shown },
 } };
 
 static_assert (
@@ -97,7 +98,7 @@ static_assert (
     "every page key must move its parameter");
 
 // The first page of a parameter, or null.
-const ParameterPage* findPage (const juce::String& id);
+const ParameterPage* findPage (std::optional<Param> param);
 
 // The small print at the foot of a page key: empty, or the parameter's
 // "min-max", in seconds for the decay.
@@ -105,7 +106,7 @@ juce::String rangeLegend (const ParameterPage& page);
 
 // What one UP/DOWN press or one drag step moves a parameter by: the page step,
 // but never less than the parameter's own step, so that every key does something.
-float nudgeStep (const juce::String& id, float pageStep);
+float nudgeStep (std::optional<Param> param, float pageStep);
 
 // Number forms of the panel's displays.
 juce::String withDecimals (float v, int decimals);

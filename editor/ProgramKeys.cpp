@@ -2,7 +2,8 @@
 
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
-#include "plugin/CorvaneReverbAudioProcessor.h"
+
+using corvane::Param;
 
 // Every key below writes through setParameterValue: one change gesture per
 // parameter, so a host records each press as automation it can undo.
@@ -14,7 +15,7 @@ void CorvaneReverbAudioProcessorEditor::wireProgramKeys()
     {
         const auto& keys = corvane::kFilterKeyGroups[group];
         for (size_t k = 0; k < 4; ++k)
-            (*filterRows[group])[k].onClick = [this, &keys, k] { setParameterValue (keys.paramId, keys.values[k]); };
+            (*filterRows[group])[k].onClick = [this, &keys, k] { setParameterValue (keys.param, keys.values[k]); };
     }
 
     for (int k = 0; k < 4; ++k)
@@ -35,41 +36,41 @@ void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
 {
     const auto column = (size_t) juce::jlimit (0, 3, program);
     const auto voicing = (Voicing) column;
-    setParameterValue ("preset", (float) voicing);
-    setParameterValue ("effectMode", (float) EffectMode::reverb);
+    setParameterValue (Param::preset, (float) voicing);
+    setParameterValue (Param::effectMode, (float) EffectMode::reverb);
 
-    for (const auto& [id, value] : corvane::kReverbProgramCommon)
-        setParameterValue (id, value);
+    for (const auto& [param, value] : corvane::kReverbProgramCommon)
+        setParameterValue (param, value);
 
     for (const auto& row : corvane::kReverbProgramColumns)
         if (const auto value = row.values[column])
-            setParameterValue (row.id, *value);
+            setParameterValue (row.param, *value);
 }
 
 void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)
 {
     const auto first = (int) EffectMode::echo1, last = (int) EffectMode::delay2;
     const auto index = juce::jlimit (first, last, (int) mode);
-    setParameterValue ("effectMode", (float) index);
+    setParameterValue (Param::effectMode, (float) index);
     const auto row = (size_t) (index - first);
-    for (size_t i = 0; i < corvane::kEffectModeIds.size(); ++i)
-        setParameterValue (corvane::kEffectModeIds[i], corvane::kEffectModeValues[row][i]);
+    for (size_t i = 0; i < corvane::kEffectModeParams.size(); ++i)
+        setParameterValue (corvane::kEffectModeParams[i], corvane::kEffectModeValues[row][i]);
 }
 
 void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
 {
     const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, 3, program)];
     selectEffectMode (echo.effectMode);
-    for (size_t i = 0; i < corvane::kEchoProgramIds.size(); ++i)
-        setParameterValue (corvane::kEchoProgramIds[i], echo.values[i]);
+    for (size_t i = 0; i < corvane::kEchoProgramParams.size(); ++i)
+        setParameterValue (corvane::kEchoProgramParams[i], echo.values[i]);
 
-    const auto* t1 = corvane::findPage ("t1");
-    selectPage (t1->paramId, t1->step());
+    const auto* t1 = corvane::findPage (Param::t1);
+    selectPage (t1->param, t1->step());
 }
 
 void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)
 {
-    auto& manager = processor.getPresetManager();
+    auto& manager = plugin.presets;
     if (! manager.step (delta, corvane::PresetManager::allCategories))
         return;
 
@@ -81,7 +82,7 @@ void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)
 
 void CorvaneReverbAudioProcessorEditor::showPresetStatus()
 {
-    const auto& manager = processor.getPresetManager();
+    const auto& manager = plugin.presets;
     const auto& presets = manager.getPresets();
     const int index = manager.getCurrentIndex();
     statusText
@@ -93,7 +94,7 @@ void CorvaneReverbAudioProcessorEditor::showPresetStatus()
 // show theirs; the name field is left alone while the user types in it.
 void CorvaneReverbAudioProcessorEditor::followCurrentPreset()
 {
-    const auto& manager = processor.getPresetManager();
+    const auto& manager = plugin.presets;
     if (manager.getCurrentIndex() == shownPresetIndex)
         return;
     if (! presetNameField.hasKeyboardFocus (true))
@@ -104,9 +105,9 @@ void CorvaneReverbAudioProcessorEditor::followCurrentPreset()
 
 void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
 {
-    const auto result = processor.getPresetManager().savePreset (presetNameField.getText(), "User");
+    const auto result = plugin.presets.savePreset (presetNameField.getText(), "User");
     statusText = result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase();
-    shownPresetIndex = processor.getPresetManager().getCurrentIndex();
+    shownPresetIndex = plugin.presets.getCurrentIndex();
     repaint();
 }
 
@@ -115,8 +116,8 @@ void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
 void CorvaneReverbAudioProcessorEditor::switchBuzzer()
 {
     const bool on = buzzerKey.getToggleState();
-    processor.buzzerOn.store (on);
+    plugin.buzzerOn.store (on);
     if (on)
-        processor.buzzerTrigger.store (true);
+        plugin.buzzerTrigger.store (true);
     refreshIndicators();
 }

@@ -11,8 +11,14 @@
 
 // The small building blocks every stage of the engine shares. All audio
 // arithmetic is single precision; sample positions are whole samples.
-// Asks the compiler to run a loop's iterations side by side (needs -fopenmp-simd).
-#define CORVANE_SIMD _Pragma ("omp simd")
+// Asks the compiler to run a loop's iterations side by side. Only the
+// engine's own build has -fopenmp-simd; elsewhere the loops run as written,
+// with the same results, since no such loop sums across iterations.
+#if CORVANE_ENGINE_BUILD
+ #define CORVANE_SIMD _Pragma ("omp simd")
+#else
+ #define CORVANE_SIMD
+#endif
 
 namespace corvane::dsp
 {

@@ -124,20 +124,18 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
 #endif
 
 CORVANE_SAMPLE_LOOP
-void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary, const SecondaryParams& secondary,
-                            const CircuitDna& dna) noexcept
+void ReverbEngine::process (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                            const SecondaryParams& secondary, const CircuitDna& dna) noexcept
 {
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
     // Without prepare() there is nothing to run on; the audio passes untouched.
     if (numSamples == 0 || numChannels == 0 || ! isPrepared())
         return;
 
     beginBlock (primary, voicingFor (primary.preset), dna, secondary);
 
-    float* left = buffer.getWritePointer (0);
+    float* left = channels[0];
     // A single channel is both inputs; its right output has nowhere to go.
-    float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
+    float* right = numChannels >= 2 ? channels[1] : nullptr;
     std::array<float, kChunk> discardedRight;
 
     for (int start = 0; start < numSamples; start += kChunk)

@@ -6,8 +6,6 @@
 #include "OutputStages.h"
 #include "ReverbCore.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include <array>
 
 // The whole signal path: reverb core, image stages, return rider, echo section,
@@ -24,9 +22,17 @@ public:
     void prepare (double newSampleRate);
     void reset() noexcept;
 
-    // Processes the block in place; a one-channel buffer is taken as both inputs.
-    void process (juce::AudioBuffer<float>& buffer, const PrimaryParams& primary, const SecondaryParams& secondary,
+    // Processes the block in place; one channel is taken as both inputs, and
+    // channels after the second are left alone.
+    void process (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary, const SecondaryParams& secondary,
                   const CircuitDna& dna) noexcept;
+
+    // The same for an audio buffer of the framework's (or anything with its three calls).
+    template <typename Buffer>
+    void process (Buffer& buffer, const PrimaryParams& primary, const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+    {
+        process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), primary, secondary, dna);
+    }
 
     struct StereoSample
     {

@@ -2,7 +2,8 @@
 
 #include "AudioLevels.h"
 #include "BoundedXml.h"
-#include "editor/CorvaneReverbAudioProcessorEditor.h"
+#include "CorvaneReverbAudioProcessorEditor.h"
+#include "Parameters.h"
 #include "SavedState.h"
 
 using namespace corvane;
@@ -10,34 +11,7 @@ using namespace corvane;
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout CorvaneReverbAudioProcessor::createParameterLayout()
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    for (const auto& spec : kParameters)
-    {
-        const juce::ParameterID id { juce::String (spec.id.data(), spec.id.size()) };
-        const juce::String name (spec.name.data(), spec.name.size());
-
-        switch (spec.kind)
-        {
-            case ParameterKind::floating:
-                layout.add (std::make_unique<juce::AudioParameterFloat> (
-                    id, name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step), spec.defaultValue));
-                break;
-
-            case ParameterKind::choice:
-            {
-                juce::StringArray items;
-                for (int i = 0; i < spec.numChoices; ++i)
-                    items.add (juce::String (spec.choices[i].data(), spec.choices[i].size()));
-                layout.add (std::make_unique<juce::AudioParameterChoice> (id, name, items, (int) spec.defaultValue));
-                break;
-            }
-
-            case ParameterKind::toggle: layout.add (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue > 0.5f)); break;
-        }
-    }
-
-    return layout;
+    return corvane::createParameterLayout();
 }
 
 //==============================================================================
@@ -48,8 +22,8 @@ CorvaneReverbAudioProcessor::CorvaneReverbAudioProcessor()
       valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
       presetManager (valueTreeState)
 {
-    for (size_t i = 0; i < kParameters.size(); ++i)
-        rawValues[i] = valueTreeState.getRawParameterValue (juce::String (kParameters[i].id.data(), kParameters[i].id.size()));
+    for (const auto& row : kParameters)
+        rawValues[(size_t) row.param] = valueTreeState.getRawParameterValue (paramId (row.param));
 }
 
 CorvaneReverbAudioProcessor::~CorvaneReverbAudioProcessor() = default;
@@ -185,6 +159,10 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor() { return new CorvaneReverbAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor()
+{
+    return new CorvaneReverbAudioProcessorEditor (
+        { *this, valueTreeState, presetManager, inputLevelDb, outputLevelDb, inputPeak, buzzerOn, buzzerTrigger });
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new CorvaneReverbAudioProcessor(); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../engine/ReverbEngine.h"
-#include "engine/CircuitDna.h"
+#include "CircuitDna.h"
 #include "ParameterSnapshot.h"
-#include "presets/PresetManager.h"
+#include "PresetManager.h"
+#include "ReverbEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

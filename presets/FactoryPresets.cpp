@@ -4,56 +4,60 @@ namespace corvane
 {
 namespace
 {
-    constexpr std::array<std::string_view, numFactoryPresetValues> kIds {
-        "decay",    "predelay",   "size",        "character",  "earlyLevel", "earlyDelay", "subLevel", "subDelay", "mix",
-        "dryWet",   "outputGain", "width",       "detune",     "lfoRate",    "inputLink",  "lowTilt",  "lowCut",   "highCut",
-        "rtLow",    "rtHigh",     "modDepth",    "reverbTail", "effectMode", "t1",         "t2",       "k1",       "k2",
-        "delayMix", "routing",    "vintageConv", "delaySync",  "pingPong",   "preset"
+    constexpr std::array<Param, numFactoryPresetValues> kOrder {
+        Param::decay,      Param::predelay,    Param::size,      Param::character,  Param::earlyLevel, Param::earlyDelay, Param::subLevel,
+        Param::subDelay,   Param::mix,         Param::dryWet,    Param::outputGain, Param::width,      Param::detune,     Param::lfoRate,
+        Param::inputLink,  Param::lowTilt,     Param::lowCut,    Param::highCut,    Param::rtLow,      Param::rtHigh,     Param::modDepth,
+        Param::reverbTail, Param::effectMode,  Param::t1,        Param::t2,         Param::k1,         Param::k2,         Param::delayMix,
+        Param::routing,    Param::vintageConv, Param::delaySync, Param::pingPong,   Param::preset
     };
 
     struct FixedValue
     {
-        std::string_view id;
+        Param param;
         float value;
     };
 
     // Every factory preset shares these.
-    constexpr FixedValue kFixedValues[] { { "subDelay", 0.0f }, { "mix", 100.0f },      { "outputGain", 1.2f },  { "detune", 0.0f },
-                                          { "lfoRate", 0.1f },  { "inputLink", 0.6f },  { "preset", 3.0f },      { "lowTilt", -1.0f },
-                                          { "highCut", -1.0f }, { "reverbTail", 1.0f }, { "vintageConv", 0.0f }, { "delaySync", 0.0f },
-                                          { "pingPong", 0.0f } };
+    constexpr FixedValue kFixedValues[] { { Param::subDelay, 0.0f },   { Param::mix, 100.0f },       { Param::outputGain, 1.2f },
+                                          { Param::detune, 0.0f },     { Param::lfoRate, 0.1f },     { Param::inputLink, 0.6f },
+                                          { Param::preset, 3.0f },     { Param::lowTilt, -1.0f },    { Param::highCut, -1.0f },
+                                          { Param::reverbTail, 1.0f }, { Param::vintageConv, 0.0f }, { Param::delaySync, 0.0f },
+                                          { Param::pingPong, 0.0f } };
 
     // The columns of each row below.
-    constexpr std::string_view kVaryingIds[] { "decay",  "predelay", "size",   "character", "earlyLevel", "earlyDelay", "subLevel",
-                                               "dryWet", "width",    "lowCut", "rtLow",     "rtHigh",     "modDepth",   "effectMode",
-                                               "t1",     "t2",       "k1",     "k2",        "delayMix",   "routing" };
+    constexpr Param kVaryingColumns[] { Param::decay,      Param::predelay, Param::size,     Param::character,  Param::earlyLevel,
+                                        Param::earlyDelay, Param::subLevel, Param::dryWet,   Param::width,      Param::lowCut,
+                                        Param::rtLow,      Param::rtHigh,   Param::modDepth, Param::effectMode, Param::t1,
+                                        Param::t2,         Param::k1,       Param::k2,       Param::delayMix,   Param::routing };
 
-    constexpr size_t numVaryingValues = std::size (kVaryingIds);
+    constexpr size_t numVaryingValues = std::size (kVaryingColumns);
 
-    constexpr size_t positionOf (std::string_view id)
+    constexpr size_t positionOf (Param param)
     {
-        for (size_t i = 0; i < kIds.size(); ++i)
-            if (kIds[i] == id)
+        for (size_t i = 0; i < kOrder.size(); ++i)
+            if (kOrder[i] == param)
                 return i;
-        return kIds.size();
+        return kOrder.size();
     }
 
     constexpr bool idsCoverParameterSetOnce()
     {
         std::array<int, numFactoryPresetValues> uses {};
         for (const auto& fixed : kFixedValues)
-            if (positionOf (fixed.id) < uses.size())
-                ++uses[positionOf (fixed.id)];
-        for (const auto& id : kVaryingIds)
-            if (positionOf (id) < uses.size())
-                ++uses[positionOf (id)];
+            if (positionOf (fixed.param) < uses.size())
+                ++uses[positionOf (fixed.param)];
+        for (const auto param : kVaryingColumns)
+            if (positionOf (param) < uses.size())
+                ++uses[positionOf (param)];
 
-        for (size_t i = 0; i < kIds.size(); ++i)
-            if (uses[i] != 1 || parameterIndex (kIds[i]) < 0)
+        for (const int use : uses)
+            if (use != 1)
                 return false;
         return true;
     }
 
+    static_assert (namesEveryParameterOnce (kOrder));
     static_assert (std::size (kFixedValues) + numVaryingValues == numFactoryPresetValues);
     static_assert (idsCoverParameterSetOnce(), "every parameter needs exactly one fixed or per-preset value");
 
@@ -61,14 +65,14 @@ namespace
     {
         FactoryPreset preset { name, category, {} };
         for (const auto& fixed : kFixedValues)
-            preset.values[positionOf (fixed.id)] = fixed.value;
+            preset.values[positionOf (fixed.param)] = fixed.value;
         for (size_t i = 0; i < numVaryingValues; ++i)
-            preset.values[positionOf (kVaryingIds[i])] = varying[i];
+            preset.values[positionOf (kVaryingColumns[i])] = varying[i];
         return preset;
     }
 
     constexpr std::array<FactoryPreset, numFactoryPresets> kFactoryPresets { {
-        // name, category, then the values in the order of kVaryingIds
+        // name, category, then the values in the order of kVaryingColumns
         make ("Kit Room", "Drums", { 5, 8, 55, 60, 0.55, 22, 0, 48, 52, 90, 0.8, 0.8, 35, 0, 180, 240, 0, 0, 1, 0 }),
         make ("Kit Big Room", "Drums", { 14, 14, 72, 66, 0.6, 30, 0, 48, 58, 80, 0.9, 0.75, 40, 0, 180, 240, 0, 0, 1, 0 }),
         make ("Kit Tight", "Drums", { 2, 4, 42, 55, 0.5, 14, 0, 41, 46, 100, 0.7, 0.85, 28, 0, 180, 240, 0, 0, 1, 0 }),
@@ -118,6 +122,6 @@ namespace
     } };
 } // namespace
 
-const std::array<std::string_view, numFactoryPresetValues> factoryPresetParameterIds = kIds;
+const std::array<Param, numFactoryPresetValues> factoryPresetOrder = kOrder;
 const std::array<FactoryPreset, numFactoryPresets> factoryPresets = kFactoryPresets;
 } // namespace corvane

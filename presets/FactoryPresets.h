@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterTable.h"
+#include "ParameterTable.h"
 
 #include <array>
 #include <string_view>
@@ -10,17 +10,17 @@
 namespace corvane
 {
 inline constexpr size_t numFactoryPresets = 46;
-inline constexpr size_t numFactoryPresetValues = kParameters.size();
+inline constexpr size_t numFactoryPresetValues = kNumParameters;
 
 struct FactoryPreset
 {
     const char* name;
     const char* category;
-    std::array<float, numFactoryPresetValues> values; // raw values, in the order of factoryPresetParameterIds
+    std::array<float, numFactoryPresetValues> values; // raw values, in the order of factoryPresetOrder
 };
 
 // What each position of FactoryPreset::values means; also the order of applying.
-extern const std::array<std::string_view, numFactoryPresetValues> factoryPresetParameterIds;
+extern const std::array<Param, numFactoryPresetValues> factoryPresetOrder;
 
 extern const std::array<FactoryPreset, numFactoryPresets> factoryPresets;
 } // namespace corvane

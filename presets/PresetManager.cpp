@@ -1,7 +1,8 @@
 #include "PresetManager.h"
 
+#include "BoundedXml.h"
 #include "FactoryPresets.h"
-#include "plugin/BoundedXml.h"
+#include "Parameters.h"
 #include "StoredValue.h"
 
 namespace corvane
@@ -9,8 +10,6 @@ namespace corvane
 namespace
 {
     const juce::String userCategory ("User");
-
-    juce::String toString (std::string_view text) { return juce::String (text.data(), text.size()); }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::File& folder)
@@ -84,8 +83,9 @@ bool PresetManager::loadPreset (int index)
 void PresetManager::applyFactoryPreset (int factoryIndex)
 {
     const auto& preset = factoryPresets[(size_t) factoryIndex];
-    for (size_t i = 0; i < factoryPresetParameterIds.size(); ++i)
-        setParameter (toString (factoryPresetParameterIds[i]), preset.values[i]);
+    // One gesture per parameter, so the host records each change on its own.
+    for (size_t i = 0; i < factoryPresetOrder.size(); ++i)
+        setInGesture (state, factoryPresetOrder[i], preset.values[i]);
 }
 
 bool PresetManager::applyUserPreset (const juce::File& file)
@@ -96,22 +96,12 @@ bool PresetManager::applyUserPreset (const juce::File& file)
 
     for (const auto* element : xml->getChildWithTagNameIterator ("P"))
     {
-        if (const auto value = storedParameterValue (element->getDoubleAttribute ("v", 0.0)))
-            setParameter (element->getStringAttribute ("id"), *value);
+        const auto param = paramFromId (element->getStringAttribute ("id").toStdString());
+        const auto value = storedParameterValue (element->getDoubleAttribute ("v", 0.0));
+        if (param && value)
+            setInGesture (state, *param, *value);
     }
     return true;
-}
-
-void PresetManager::setParameter (const juce::String& id, float value)
-{
-    auto* parameter = state.getParameter (id);
-    if (parameter == nullptr)
-        return;
-
-    // One gesture per parameter, so the host records each change on its own.
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    parameter->endChangeGesture();
 }
 
 bool PresetManager::step (int delta, const juce::String& category)

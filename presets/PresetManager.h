@@ -43,7 +43,6 @@ public:
 private:
     void applyFactoryPreset (int factoryIndex);
     bool applyUserPreset (const juce::File& file);
-    void setParameter (const juce::String& id, float value);
 
     juce::AudioProcessorValueTreeState& state;
     const juce::File userFolder;

@@ -4,9 +4,9 @@
 // build more elements or attributes than the bounds, or it could block for
 // seconds.
 
+#include "BoundedXml.h"
 #include "DamagedXml.h"
-#include "plugin/BoundedXml.h"
-#include "plugin/ParameterTable.h"
+#include "ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
 // The DATA ENTRY state without a panel: keys in, what the editor must do out.
 
-#include "editor/DataEntry.h"
+#include "DataEntry.h"
+#include "ParamText.h"
 
 #include <gtest/gtest.h>
+
+using corvane::Param;
 
 using corvane::DataEntry;
 using Kind = DataEntry::Outcome::Kind;
@@ -24,8 +27,8 @@ DataEntry::Outcome press (DataEntry& entry, const char* keys)
             entry.armMemoryAction (key == "WRITE" ? DataEntry::MemoryAction::write : DataEntry::MemoryAction::read);
         else if (key == "UP" || key == "DOWN")
             last = entry.nudge (key == "UP" ? 1 : -1);
-        else if (const auto* page = corvane::findPage (key); page != nullptr && key.isNotEmpty())
-            entry.selectPage (page->paramId, page->step());
+        else if (const auto param = corvane::paramFromId (key.toStdString()))
+            entry.selectPage (param, corvane::findPage (param)->step());
         else
             for (auto c : key)
                 entry.appendEntry (c);
@@ -33,10 +36,13 @@ DataEntry::Outcome press (DataEntry& entry, const char* keys)
     return last;
 }
 
-void expectOutcome (const DataEntry::Outcome& actual, Kind kind, const char* id, float value, int slot)
+// Presses one page key.
+DataEntry::Outcome press (DataEntry& entry, Param param) { return press (entry, std::string (corvane::idOf (param)).c_str()); }
+
+void expectOutcome (const DataEntry::Outcome& actual, Kind kind, std::optional<Param> id, float value, int slot)
 {
     EXPECT_EQ (actual.kind, kind);
-    EXPECT_EQ (actual.parameterId, id);
+    EXPECT_EQ (actual.param, id);
     EXPECT_NEAR (actual.value, value, 1e-4f);
     EXPECT_EQ (actual.slot, slot);
 }
@@ -48,32 +54,32 @@ TEST (DataEntry, KeySequences)
     {
         const char* keys;
         Kind kind;
-        const char* id;
+        std::optional<Param> id;
         float value;
         int slot;
         const char* entryAfter;
     };
 
     const Case cases[] {
-        { "3.5 ENTER", Kind::setParameter, "decay", 32.631579f, 0, "" }, // REVERB TIME is keyed in seconds
-        { "size 1234567 ENTER", Kind::setParameter, "size", 123456.0f, 0, "" },
-        { "outputGain 1.5.2 ENTER", Kind::setParameter, "outputGain", 1.52f, 0, "" },
-        { "earlyLevel .5 ENTER", Kind::setParameter, "earlyLevel", 0.5f, 0, "" },
-        { "size ENTER", Kind::nothing, "", 0.0f, 0, "" },
-        { "size 7", Kind::nothing, "", 0.0f, 0, "7" },
-        { "size 7 predelay", Kind::nothing, "", 0.0f, 0, "" },
-        { "size WRITE 12 ENTER", Kind::nameMemory, "", 0.0f, 1, "" },
-        { "READ .3", Kind::nothing, "", 0.0f, 0, "3" },
-        { "READ .3 ENTER", Kind::readMemory, "", 0.0f, 3, "" },
-        { "READ ENTER", Kind::readMemory, "", 0.0f, 0, "" },
-        { "size 45 WRITE 7 ENTER", Kind::nameMemory, "", 0.0f, 7, "" },
-        { "WRITE READ 2 ENTER", Kind::readMemory, "", 0.0f, 2, "" },
-        { "WRITE 4 predelay ENTER", Kind::nameMemory, "", 0.0f, 0, "" },
-        { "size READ 2 ENTER 5 ENTER", Kind::setParameter, "size", 5.0f, 0, "" },
-        { "outputGain UP", Kind::moveParameter, "outputGain", 0.01f, 0, "" },
-        { "detune DOWN", Kind::moveParameter, "detune", -0.1f, 0, "" },
-        { "reverbTail DOWN", Kind::moveParameter, "reverbTail", -1.0f, 0, "" },
-        { "size 7 UP", Kind::moveParameter, "size", 1.0f, 0, "7" },
+        { "3.5 ENTER", Kind::setParameter, Param::decay, 32.631579f, 0, "" }, // REVERB TIME is keyed in seconds
+        { "size 1234567 ENTER", Kind::setParameter, Param::size, 123456.0f, 0, "" },
+        { "outputGain 1.5.2 ENTER", Kind::setParameter, Param::outputGain, 1.52f, 0, "" },
+        { "earlyLevel .5 ENTER", Kind::setParameter, Param::earlyLevel, 0.5f, 0, "" },
+        { "size ENTER", Kind::nothing, std::nullopt, 0.0f, 0, "" },
+        { "size 7", Kind::nothing, std::nullopt, 0.0f, 0, "7" },
+        { "size 7 predelay", Kind::nothing, std::nullopt, 0.0f, 0, "" },
+        { "size WRITE 12 ENTER", Kind::nameMemory, std::nullopt, 0.0f, 1, "" },
+        { "READ .3", Kind::nothing, std::nullopt, 0.0f, 0, "3" },
+        { "READ .3 ENTER", Kind::readMemory, std::nullopt, 0.0f, 3, "" },
+        { "READ ENTER", Kind::readMemory, std::nullopt, 0.0f, 0, "" },
+        { "size 45 WRITE 7 ENTER", Kind::nameMemory, std::nullopt, 0.0f, 7, "" },
+        { "WRITE READ 2 ENTER", Kind::readMemory, std::nullopt, 0.0f, 2, "" },
+        { "WRITE 4 predelay ENTER", Kind::nameMemory, std::nullopt, 0.0f, 0, "" },
+        { "size READ 2 ENTER 5 ENTER", Kind::setParameter, Param::size, 5.0f, 0, "" },
+        { "outputGain UP", Kind::moveParameter, Param::outputGain, 0.01f, 0, "" },
+        { "detune DOWN", Kind::moveParameter, Param::detune, -0.1f, 0, "" },
+        { "reverbTail DOWN", Kind::moveParameter, Param::reverbTail, -1.0f, 0, "" },
+        { "size 7 UP", Kind::moveParameter, Param::size, 1.0f, 0, "7" },
     };
 
     for (const auto& c : cases)
@@ -89,43 +95,43 @@ TEST (DataEntry, UpWithNoPageMovesTheOutputLevelAtTheStepLeftSelected)
 {
     DataEntry entry;
     entry.selectPage ({}, 1.0f);
-    expectOutcome (entry.nudge (1), Kind::moveParameter, "outputGain", 1.0f, 0);
-    EXPECT_EQ (entry.selectedPage(), "outputGain");
+    expectOutcome (entry.nudge (1), Kind::moveParameter, Param::outputGain, 1.0f, 0);
+    EXPECT_EQ (entry.selectedPage(), Param::outputGain);
 }
 
 TEST (DataEntry, DragSelectsThePageThenMovesItsParameter)
 {
     DataEntry entry;
     press (entry, "size 7");
-    expectOutcome (entry.drag (*corvane::findPage ("predelay"), 2.0f), Kind::moveParameter, "predelay", 2.0f, 0);
-    EXPECT_EQ (entry.selectedPage(), "predelay");
+    expectOutcome (entry.drag (*corvane::findPage (Param::predelay), 2.0f), Kind::moveParameter, Param::predelay, 2.0f, 0);
+    EXPECT_EQ (entry.selectedPage(), Param::predelay);
     EXPECT_TRUE (entry.entryText().isEmpty());
 
     // On its own page a drag keeps the digits keyed in.
     press (entry, "4");
-    expectOutcome (entry.drag (*corvane::findPage ("predelay"), -1.0f), Kind::moveParameter, "predelay", -1.0f, 0);
+    expectOutcome (entry.drag (*corvane::findPage (Param::predelay), -1.0f), Kind::moveParameter, Param::predelay, -1.0f, 0);
     EXPECT_EQ (entry.entryText(), "4");
 }
 
 TEST (DataEntry, TypedEntryIsForThePageItWasOpenedFor)
 {
     DataEntry entry;
-    press (entry, "subLevel");
+    press (entry, Param::subLevel);
     const auto target = entry.typedEntryFor (corvane::levelDisplay);
-    EXPECT_EQ (target.parameterId, "subLevel");
+    EXPECT_EQ (target.param, Param::subLevel);
     EXPECT_EQ (entry.beginTypedEntry (target, 0.3f), "0.30");
 
     // Selected away, Return still commits to the page the field opened for.
-    press (entry, "size");
-    expectOutcome (entry.returnTypedEntry ("0.5"), Kind::setParameter, "subLevel", 0.5f, 0);
-    EXPECT_EQ (entry.selectedPage(), "subLevel");
+    press (entry, Param::size);
+    expectOutcome (entry.returnTypedEntry ("0.5"), Kind::setParameter, Param::subLevel, 0.5f, 0);
+    EXPECT_EQ (entry.selectedPage(), Param::subLevel);
 
     // The SEC field shows and takes seconds.
     EXPECT_EQ (entry.beginTypedEntry (entry.typedEntryFor (corvane::secDisplay), 58.0f), "5.9");
-    expectOutcome (entry.returnTypedEntry ("2.5"), Kind::setParameter, "decay", 22.105263f, 0);
+    expectOutcome (entry.returnTypedEntry ("2.5"), Kind::setParameter, Param::decay, 22.105263f, 0);
 
     // With a memory action armed the typed number picks the memory, clamped to the slots.
     press (entry, "WRITE");
     entry.beginTypedEntry (entry.typedEntryFor (corvane::dryWetDisplay), 50.0f);
-    expectOutcome (entry.returnTypedEntry ("12"), Kind::nameMemory, "", 0.0f, 9);
+    expectOutcome (entry.returnTypedEntry ("12"), Kind::nameMemory, std::nullopt, 0.0f, 9);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "editor/CorvaneReverbAudioProcessorEditor.h"
-#include "editor/ParameterPages.h"
-#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "CorvaneReverbAudioProcessor.h"
+#include "CorvaneReverbAudioProcessorEditor.h"
+#include "ParameterPages.h"
+#include "Parameters.h"
+#include "ParamText.h"
 
 // The editor's private parts for its tests, and an editor with its processor.
 using Editor = CorvaneReverbAudioProcessorEditor;
@@ -10,7 +12,7 @@ using Editor = CorvaneReverbAudioProcessorEditor;
 struct EditorTestAccess
 {
     static auto& dataEntry (Editor& e) { return e.dataEntry; }
-    static auto& selectedPage (Editor& e) { return e.dataEntry.selectedPage(); }
+    static auto selectedPage (Editor& e) { return e.dataEntry.selectedPage(); }
     static auto& entryText (Editor& e) { return e.dataEntry.entryText(); }
     static auto& displays (Editor& e) { return e.displays; }
     static auto& pageKeys (Editor& e) { return e.pageKeys; }
@@ -82,13 +84,14 @@ struct EditorRig
     CorvaneReverbAudioProcessor processor;
     std::unique_ptr<Editor> editor { static_cast<Editor*> (processor.createEditor()) };
 
-    void setRaw (const juce::String& id, float value)
+    // Outside a change gesture, as a host's automation writes it.
+    void setRaw (corvane::Param param, float value)
     {
-        auto* parameter = processor.getValueTreeState().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        auto& parameter = corvane::parameterOf (processor.getValueTreeState(), param);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
     }
 
-    float raw (const juce::String& id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
+    float raw (corvane::Param param) { return corvane::rawValueOf (processor.getValueTreeState(), param); }
 
     void keys (const char* text)
     {
@@ -96,10 +99,10 @@ struct EditorRig
             editor->appendEntry (c);
     }
 
-    void clickPage (const juce::String& id)
+    void clickPage (corvane::Param param)
     {
-        const auto* page = corvane::findPage (id);
-        editor->selectPage (page->paramId, page->step());
+        const auto* page = corvane::findPage (param);
+        editor->selectPage (page->param, page->step());
     }
 
     juce::StringArray displayTexts()
@@ -112,6 +115,6 @@ struct EditorRig
         return texts;
     }
 
-    int pageRow (const juce::String& id) { return (int) (corvane::findPage (id) - corvane::parameterPages.data()); }
-    corvane_panel::PanelKey& pageKey (const juce::String& id) { return A::pageKeys (*editor)[(size_t) pageRow (id)]; }
+    int pageRow (corvane::Param param) { return (int) (corvane::findPage (param) - corvane::parameterPages.data()); }
+    corvane_panel::PanelKey& pageKey (corvane::Param param) { return A::pageKeys (*editor)[(size_t) pageRow (param)]; }
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using corvane::Param;
+
 namespace
 {
 // The picture as it comes back from a PNG file.
@@ -109,20 +111,20 @@ TEST (Editor, EnterCommitsKeyedValues)
 {
     struct Case
     {
-        const char* page;
+        Param page;
         const char* keys;
-        const char* parameter;
+        Param parameter;
         float expected;
     };
 
     const Case cases[] {
-        { "decay", "3.5", "decay", 33.0f },
-        { "decay", "0.1", "decay", 0.0f },
-        { "decay", "99", "decay", 100.0f },
-        { "predelay", "40", "predelay", 40.0f },
-        { "outputGain", "2.25", "outputGain", 2.25f },
-        { "detune", "1.2", "detune", 1.2f },
-        { "lowTilt", "9", "lowTilt", 2.2f },
+        { Param::decay, "3.5", Param::decay, 33.0f },
+        { Param::decay, "0.1", Param::decay, 0.0f },
+        { Param::decay, "99", Param::decay, 100.0f },
+        { Param::predelay, "40", Param::predelay, 40.0f },
+        { Param::outputGain, "2.25", Param::outputGain, 2.25f },
+        { Param::detune, "1.2", Param::detune, 1.2f },
+        { Param::lowTilt, "9", Param::lowTilt, 2.2f },
     };
 
     for (const auto& c : cases)
@@ -136,24 +138,24 @@ TEST (Editor, EnterCommitsKeyedValues)
     }
 
     EditorRig rig;
-    rig.clickPage ("decay");
+    rig.clickPage (Param::decay);
     rig.keys ("3.5");
     rig.editor->enterPressed();
     EXPECT_EQ (A::displays (*rig.editor)[0].getText(), "3.5");
 
     // ENTER with nothing keyed in changes nothing; a memory action is cleared.
     rig.editor->enterPressed();
-    EXPECT_FLOAT_EQ (rig.raw ("decay"), 33.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::decay), 33.0f);
     using Action = corvane::DataEntry::MemoryAction;
     rig.editor->armMemoryAction (Action::read);
     rig.editor->enterPressed();
     EXPECT_EQ (A::dataEntry (*rig.editor).memoryAction(), Action::none);
-    EXPECT_FLOAT_EQ (rig.raw ("decay"), 33.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::decay), 33.0f);
 
     // A page selection discards digits and keeps an armed memory action.
     rig.editor->armMemoryAction (Action::write);
     rig.keys ("4");
-    rig.clickPage ("size");
+    rig.clickPage (Param::size);
     EXPECT_TRUE (A::entryText (*rig.editor).isEmpty());
     EXPECT_EQ (A::dataEntry (*rig.editor).memoryAction(), Action::write);
 }
@@ -162,15 +164,15 @@ TEST (Editor, NudgeAndDragMoveByAtLeastTheParameterStep)
 {
     struct Case
     {
-        const char* page;
+        Param page;
         int direction;
         float from, expected;
     };
 
     const Case cases[] {
-        { "outputGain", 1, 1.2f, 1.21f },   { "outputGain", -1, 1.2f, 1.19f }, { "reverbTail", 1, 0.375f, 1.0f },
-        { "reverbTail", -1, 0.375f, 0.0f }, { "detune", 1, 0.0f, 0.1f },       { "detune", -1, 0.0f, -0.1f },
-        { "decay", 1, 58.0f, 59.0f },       { "predelay", -1, 0.0f, 0.0f },
+        { Param::outputGain, 1, 1.2f, 1.21f },   { Param::outputGain, -1, 1.2f, 1.19f }, { Param::reverbTail, 1, 0.375f, 1.0f },
+        { Param::reverbTail, -1, 0.375f, 0.0f }, { Param::detune, 1, 0.0f, 0.1f },       { Param::detune, -1, 0.0f, -0.1f },
+        { Param::decay, 1, 58.0f, 59.0f },       { Param::predelay, -1, 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -184,19 +186,19 @@ TEST (Editor, NudgeAndDragMoveByAtLeastTheParameterStep)
 
     // Digits keyed before UP stay until ENTER.
     EditorRig rig;
-    rig.clickPage ("size");
+    rig.clickPage (Param::size);
     rig.keys ("7");
     rig.editor->nudgeSelected (1);
-    EXPECT_FLOAT_EQ (rig.raw ("size"), 69.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::size), 69.0f);
     EXPECT_EQ (A::entryText (*rig.editor), "7");
 
     // Dragging on PRE DLY while REVERB TIME is selected selects it, then moves it.
-    rig.clickPage ("decay");
-    rig.pageKey ("predelay").onDragSteps (2.0f);
-    EXPECT_EQ (A::selectedPage (*rig.editor), "predelay");
-    EXPECT_FLOAT_EQ (rig.raw ("predelay"), 20.0f);
-    rig.pageKey ("detune").onDragSteps (-1.0f);
-    EXPECT_NEAR (rig.raw ("detune"), -0.1f, 1e-4);
+    rig.clickPage (Param::decay);
+    rig.pageKey (Param::predelay).onDragSteps (2.0f);
+    EXPECT_EQ (A::selectedPage (*rig.editor), Param::predelay);
+    EXPECT_FLOAT_EQ (rig.raw (Param::predelay), 20.0f);
+    rig.pageKey (Param::detune).onDragSteps (-1.0f);
+    EXPECT_NEAR (rig.raw (Param::detune), -0.1f, 1e-4);
 }
 
 TEST (Editor, DefaultPanelState)
@@ -204,13 +206,13 @@ TEST (Editor, DefaultPanelState)
     EditorRig rig;
     auto& e = *rig.editor;
     EXPECT_EQ (rig.displayTexts(), juce::StringArray ({ "5.9", "1.20", "018", "50" }));
-    EXPECT_TRUE (rig.pageKey ("decay").isLit());
+    EXPECT_TRUE (rig.pageKey (Param::decay).isLit());
 
     for (int i = 0; i < 24; ++i)
     {
-        const juce::String id (corvane::parameterPages[(size_t) i].paramId);
-        EXPECT_EQ (A::pageKeys (e)[(size_t) i].isLit(), id == "decay") << i;
-        EXPECT_EQ (A::pageKeys (e)[(size_t) i].isDimmed(), id == "k1" || id == "k2") << i;
+        const auto id = corvane::parameterPages[(size_t) i].param;
+        EXPECT_EQ (A::pageKeys (e)[(size_t) i].isLit(), id == Param::decay) << i;
+        EXPECT_EQ (A::pageKeys (e)[(size_t) i].isDimmed(), id == Param::k1 || id == Param::k2) << i;
     }
 
     const bool reverbLit[] { false, false, false, true };
@@ -231,8 +233,8 @@ TEST (Editor, DefaultPanelState)
     EXPECT_EQ (A::vintageKey (e).getUpperLegend(), "VINTAGE OUT - OFF");
     EXPECT_FALSE (A::vintageKey (e).isLit());
     EXPECT_FALSE (A::buzzerKey (e).isLit());
-    EXPECT_EQ (rig.pageKey ("predelay").getSubLegend(), "0-255");
-    EXPECT_EQ (rig.pageKey ("predelay").getLowerLegend(), "DLY");
+    EXPECT_EQ (rig.pageKey (Param::predelay).getSubLegend(), "0-255");
+    EXPECT_EQ (rig.pageKey (Param::predelay).getLowerLegend(), "DLY");
 
     A::tick (e);
     EXPECT_EQ (A::dnaLabel (e).getText(), "CIRCUIT DNA 7F2C91A0");
@@ -244,36 +246,36 @@ TEST (Editor, PageRangeLegendsAndSteps)
 {
     struct Case
     {
-        const char* id;
+        std::optional<Param> id;
         const char* legend;
         float step;
     };
 
     const Case cases[] {
-        { "decay", "0.4-9.9", 1 },
-        { "predelay", "0-255", 1 },
-        { "size", "", 1 },
-        { "character", "", 1 },
-        { "earlyLevel", "0-0.9", 0.01f },
-        { "earlyDelay", "0-255", 1 },
-        { "subLevel", "0-0.9", 0.01f },
-        { "subDelay", "0-255", 1 },
-        { "mix", "", 1 },
-        { "dryWet", "0-100", 1 },
-        { "outputGain", "", 0.01f },
-        { "width", "", 1 },
-        { "detune", "", 0.01f },
-        { "lfoRate", "", 0.01f },
-        { "inputLink", "", 0.01f },
-        { "lowTilt", "", 0.01f },
-        { "t1", "0-999", 1 },
-        { "t2", "0-499", 1 },
-        { "k1", "0-0.9", 0.01f },
-        { "k2", "0-0.9", 0.01f },
-        { "delayMix", "", 0.01f },
-        { "reverbTail", "", 1 },
-        { "", "", 1 },
-        { "modDepth", "0-100", 1 },
+        { Param::decay, "0.4-9.9", 1 },
+        { Param::predelay, "0-255", 1 },
+        { Param::size, "", 1 },
+        { Param::character, "", 1 },
+        { Param::earlyLevel, "0-0.9", 0.01f },
+        { Param::earlyDelay, "0-255", 1 },
+        { Param::subLevel, "0-0.9", 0.01f },
+        { Param::subDelay, "0-255", 1 },
+        { Param::mix, "", 1 },
+        { Param::dryWet, "0-100", 1 },
+        { Param::outputGain, "", 0.01f },
+        { Param::width, "", 1 },
+        { Param::detune, "", 0.01f },
+        { Param::lfoRate, "", 0.01f },
+        { Param::inputLink, "", 0.01f },
+        { Param::lowTilt, "", 0.01f },
+        { Param::t1, "0-999", 1 },
+        { Param::t2, "0-499", 1 },
+        { Param::k1, "0-0.9", 0.01f },
+        { Param::k2, "0-0.9", 0.01f },
+        { Param::delayMix, "", 0.01f },
+        { Param::reverbTail, "", 1 },
+        { std::nullopt, "", 1 },
+        { Param::modDepth, "0-100", 1 },
     };
     static_assert (std::size (cases) == corvane::parameterPages.size());
 
@@ -282,13 +284,13 @@ TEST (Editor, PageRangeLegendsAndSteps)
     {
         const auto& page = corvane::parameterPages[i];
         const auto legend = A::pageKeys (*rig.editor)[i].getSubLegend();
-        EXPECT_STREQ (page.paramId, cases[i].id) << i;
+        EXPECT_EQ (page.param, cases[i].id) << i;
         EXPECT_EQ (legend, cases[i].legend) << i;
         EXPECT_EQ (page.step(), cases[i].step) << i;
 
         if (page.range == corvane::RangeLegend::shown)
         {
-            const auto& spec = corvane::parameterSpec (page.paramId);
+            const auto& spec = corvane::specOf (*page.param);
             EXPECT_FLOAT_EQ (legend.upToFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.minimum) << i;
             EXPECT_FLOAT_EQ (legend.fromFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.maximum) << i;
         }
@@ -300,24 +302,24 @@ TEST (Editor, DisplayTexts)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> parameters;
-        const char* page;
+        std::vector<std::pair<Param, float>> parameters;
+        Param page;
         const char* keys;
         std::array<const char*, 4> texts;
     };
 
     const Case cases[] {
-        { "size shown on LEVEL", {}, "size", "", { "5.9", "68", "018", "50" } },
-        { "size keyed on LEVEL", {}, "size", "7", { "5.9", "7", "018", "50" } },
-        { "tail in default form", { { "reverbTail", 0.375f } }, "reverbTail", "", { "5.9", "0.375", "018", "50" } },
-        { "T1 keyed padded", {}, "t1", "5", { "5.9", "1.20", "005", "50" } },
-        { "T1 value", {}, "t1", "", { "5.9", "1.20", "180", "50" } },
-        { "decay keyed", {}, "decay", "2.", { "2.", "1.20", "018", "50" } },
-        { "dry/wet rounded", { { "dryWet", 49.6f } }, "dryWet", "", { "5.9", "1.20", "018", "50" } },
-        { "dry/wet keyed", {}, "dryWet", "75", { "5.9", "1.20", "018", "75" } },
-        { "level two decimals", { { "earlyLevel", 0.3f } }, "earlyLevel", "", { "5.9", "0.30", "018", "50" } },
-        { "detune two decimals", { { "detune", -0.5f } }, "detune", "", { "5.9", "-0.50", "018", "50" } },
-        { "decay extremes", { { "decay", 100.0f }, { "predelay", 255.0f } }, "decay", "", { "9.9", "1.20", "255", "50" } },
+        { "size shown on LEVEL", {}, Param::size, "", { "5.9", "68", "018", "50" } },
+        { "size keyed on LEVEL", {}, Param::size, "7", { "5.9", "7", "018", "50" } },
+        { "tail in default form", { { Param::reverbTail, 0.375f } }, Param::reverbTail, "", { "5.9", "0.375", "018", "50" } },
+        { "T1 keyed padded", {}, Param::t1, "5", { "5.9", "1.20", "005", "50" } },
+        { "T1 value", {}, Param::t1, "", { "5.9", "1.20", "180", "50" } },
+        { "decay keyed", {}, Param::decay, "2.", { "2.", "1.20", "018", "50" } },
+        { "dry/wet rounded", { { Param::dryWet, 49.6f } }, Param::dryWet, "", { "5.9", "1.20", "018", "50" } },
+        { "dry/wet keyed", {}, Param::dryWet, "75", { "5.9", "1.20", "018", "75" } },
+        { "level two decimals", { { Param::earlyLevel, 0.3f } }, Param::earlyLevel, "", { "5.9", "0.30", "018", "50" } },
+        { "detune two decimals", { { Param::detune, -0.5f } }, Param::detune, "", { "5.9", "-0.50", "018", "50" } },
+        { "decay extremes", { { Param::decay, 100.0f }, { Param::predelay, 255.0f } }, Param::decay, "", { "9.9", "1.20", "255", "50" } },
     };
 
     for (const auto& c : cases)
@@ -341,26 +343,38 @@ TEST (Editor, IndicatorsFollowParameters)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> parameters;
-        std::vector<const char*> dimmed;
+        std::vector<std::pair<Param, float>> parameters;
+        std::vector<Param> dimmed;
         std::array<bool, 4> reverb, echo, highCut, rtHigh;
     };
 
     const std::array<bool, 4> none { false, false, false, false };
     const Case cases[] {
-        { "echo-1", { { "effectMode", 1 } }, { "k2", "t2" }, none, { true, false, false, false }, none, { false, false, false, true } },
-        { "echo-2", { { "effectMode", 2 } }, {}, none, { false, true, false, false }, none, { false, false, false, true } },
+        { "echo-1",
+          { { Param::effectMode, 1 } },
+          { Param::k2, Param::t2 },
+          none,
+          { true, false, false, false },
+          none,
+          { false, false, false, true } },
+        { "echo-2", { { Param::effectMode, 2 } }, {}, none, { false, true, false, false }, none, { false, false, false, true } },
         { "delay-1",
-          { { "effectMode", 3 }, { "rtHigh", 0.35f } },
-          { "k1", "k2", "t2" },
+          { { Param::effectMode, 3 }, { Param::rtHigh, 0.35f } },
+          { Param::k1, Param::k2, Param::t2 },
           none,
           { false, false, true, false },
           none,
           { false, true, false, false } },
-        { "delay-2", { { "effectMode", 4 }, { "rtHigh", 0.38f } }, { "k1", "k2" }, none, { false, false, false, true }, none, none },
+        { "delay-2",
+          { { Param::effectMode, 4 }, { Param::rtHigh, 0.38f } },
+          { Param::k1, Param::k2 },
+          none,
+          { false, false, false, true },
+          none,
+          none },
         { "reverb chamber",
-          { { "preset", 0 }, { "highCut", 10000 } },
-          { "k1", "k2" },
+          { { Param::preset, 0 }, { Param::highCut, 10000 } },
+          { Param::k1, Param::k2 },
           { true, false, false, false },
           none,
           { false, false, true, false },
@@ -379,7 +393,7 @@ TEST (Editor, IndicatorsFollowParameters)
 
         for (int i = 0; i < 24; ++i)
         {
-            const juce::String id (corvane::parameterPages[(size_t) i].paramId);
+            const auto id = corvane::parameterPages[(size_t) i].param;
             const bool dimmed = std::find_if (c.dimmed.begin(), c.dimmed.end(), [&] (auto d) { return id == d; }) != c.dimmed.end();
             EXPECT_EQ (A::pageKeys (e)[(size_t) i].isDimmed(), dimmed) << c.name << " " << id;
         }
@@ -399,7 +413,7 @@ TEST (Editor, SwitchKeysFollowTheirParameters)
     EditorRig rig;
     auto& key = A::vintageKey (*rig.editor);
 
-    rig.setRaw ("vintageConv", 1.0f);
+    rig.setRaw (Param::vintageConv, 1.0f);
     A::tick (*rig.editor);
     EXPECT_EQ (key.getUpperLegend(), "VINTAGE OUT - ON");
     EXPECT_TRUE (key.isLit());
@@ -418,9 +432,9 @@ TEST (Editor, TypedEntryOverDisplays)
     struct Case
     {
         const char* name;
-        const char* page;
+        Param page;
         juce::Point<int> canvasPoint;
-        const char* typedPage;
+        Param typedPage;
         int slot;
         const char* text;
         const char* typed;
@@ -428,13 +442,13 @@ TEST (Editor, TypedEntryOverDisplays)
     };
 
     const Case cases[] {
-        { "SEC", "size", { 100, 130 }, "decay", 0, "5.9", "2.5", 22.0f },
-        { "LEVEL for output", "decay", { 260, 130 }, "outputGain", 1, "1.20", "1.5", 1.5f },
-        { "LEVEL for page", "earlyLevel", { 260, 130 }, "earlyLevel", 1, "0.65", "0.4", 0.4f },
-        { "LEVEL default form", "size", { 260, 130 }, "size", 1, "68", "12", 12.0f },
-        { "DELAY for page", "subDelay", { 420, 130 }, "subDelay", 2, "0", "40", 40.0f },
-        { "DELAY for predelay", "size", { 420, 130 }, "predelay", 2, "18", "25", 25.0f },
-        { "DRY / WET", "decay", { 580, 130 }, "dryWet", 3, "50", "70", 70.0f },
+        { "SEC", Param::size, { 100, 130 }, Param::decay, 0, "5.9", "2.5", 22.0f },
+        { "LEVEL for output", Param::decay, { 260, 130 }, Param::outputGain, 1, "1.20", "1.5", 1.5f },
+        { "LEVEL for page", Param::earlyLevel, { 260, 130 }, Param::earlyLevel, 1, "0.65", "0.4", 0.4f },
+        { "LEVEL default form", Param::size, { 260, 130 }, Param::size, 1, "68", "12", 12.0f },
+        { "DELAY for page", Param::subDelay, { 420, 130 }, Param::subDelay, 2, "0", "40", 40.0f },
+        { "DELAY for predelay", Param::size, { 420, 130 }, Param::predelay, 2, "18", "25", 25.0f },
+        { "DRY / WET", Param::decay, { 580, 130 }, Param::dryWet, 3, "50", "70", 70.0f },
     };
 
     for (const auto& c : cases)
@@ -468,7 +482,7 @@ TEST (Editor, TypedEntryOverDisplays)
     field.setText ("99", juce::dontSendNotification);
     field.onEscapeKey();
     EXPECT_FALSE (field.isVisible());
-    EXPECT_FLOAT_EQ (rig.raw ("predelay"), 18.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::predelay), 18.0f);
     EXPECT_TRUE (A::entryText (*rig.editor).isEmpty());
 
     rig.editor->mouseDoubleClick (corvane_test::mouseAt (*rig.editor, { 20, 300 }, {}));

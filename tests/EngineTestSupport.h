@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioChecks.h"
-#include "engine/CircuitDna.h"
+#include "CircuitDna.h"
 #include "ReverbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

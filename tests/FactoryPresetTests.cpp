@@ -1,4 +1,4 @@
-#include "presets/FactoryPresets.h"
+#include "FactoryPresets.h"
 #include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +7,19 @@
 #include <map>
 #include <set>
 
+using corvane::Param;
+
 using namespace corvane;
 using namespace corvane::test;
 
 namespace
 {
-size_t position (std::string_view id)
+size_t position (Param id)
 {
-    return (size_t) (std::find (factoryPresetParameterIds.begin(), factoryPresetParameterIds.end(), id)
-                     - factoryPresetParameterIds.begin());
+    return (size_t) (std::find (factoryPresetOrder.begin(), factoryPresetOrder.end(), id) - factoryPresetOrder.begin());
 }
 
-float tableValue (const FactoryPreset& preset, std::string_view id) { return preset.values.at (position (id)); }
+float tableValue (const FactoryPreset& preset, Param id) { return preset.values.at (position (id)); }
 
 int tableIndex (std::string_view name)
 {
@@ -28,29 +29,31 @@ int tableIndex (std::string_view name)
     return -1;
 }
 
-const std::map<std::string_view, float> kSharedValues {
-    { "subDelay", 0.0f },    { "mix", 100.0f },     { "outputGain", 1.2f }, { "detune", 0.0f },   { "lfoRate", 0.1f },
-    { "inputLink", 0.6f },   { "preset", 3.0f },    { "lowTilt", -1.0f },   { "highCut", -1.0f }, { "reverbTail", 1.0f },
-    { "vintageConv", 0.0f }, { "delaySync", 0.0f }, { "pingPong", 0.0f },
+const std::map<Param, float> kSharedValues {
+    { Param::subDelay, 0.0f }, { Param::mix, 100.0f },      { Param::outputGain, 1.2f },  { Param::detune, 0.0f },
+    { Param::lfoRate, 0.1f },  { Param::inputLink, 0.6f },  { Param::preset, 3.0f },      { Param::lowTilt, -1.0f },
+    { Param::highCut, -1.0f }, { Param::reverbTail, 1.0f }, { Param::vintageConv, 0.0f }, { Param::delaySync, 0.0f },
+    { Param::pingPong, 0.0f },
 };
 
 // Moves every parameter away from anything a preset would leave alone by chance.
 void scramble (CorvaneReverbAudioProcessor& processor)
 {
     for (const auto& spec : kParameters)
-        setValue (processor, spec.id, spec.kind == ParameterKind::floating ? spec.maximum : 1.0f);
+        setValue (processor, spec.param, spec.kind == ParameterKind::floating ? spec.maximum : 1.0f);
 }
 } // namespace
 
 TEST (FactoryPresetTable, ParameterIdsCoverTheParameterSetInApplyingOrder)
 {
-    const std::vector<std::string_view> expected { "decay",     "predelay", "size",      "character",  "earlyLevel", "earlyDelay",
-                                                   "subLevel",  "subDelay", "mix",       "dryWet",     "outputGain", "width",
-                                                   "detune",    "lfoRate",  "inputLink", "lowTilt",    "lowCut",     "highCut",
-                                                   "rtLow",     "rtHigh",   "modDepth",  "reverbTail", "effectMode", "t1",
-                                                   "t2",        "k1",       "k2",        "delayMix",   "routing",    "vintageConv",
-                                                   "delaySync", "pingPong", "preset" };
-    EXPECT_EQ (std::vector<std::string_view> (factoryPresetParameterIds.begin(), factoryPresetParameterIds.end()), expected);
+    const std::vector<Param> expected { Param::decay,      Param::predelay,   Param::size,       Param::character, Param::earlyLevel,
+                                        Param::earlyDelay, Param::subLevel,   Param::subDelay,   Param::mix,       Param::dryWet,
+                                        Param::outputGain, Param::width,      Param::detune,     Param::lfoRate,   Param::inputLink,
+                                        Param::lowTilt,    Param::lowCut,     Param::highCut,    Param::rtLow,     Param::rtHigh,
+                                        Param::modDepth,   Param::reverbTail, Param::effectMode, Param::t1,        Param::t2,
+                                        Param::k1,         Param::k2,         Param::delayMix,   Param::routing,   Param::vintageConv,
+                                        Param::delaySync,  Param::pingPong,   Param::preset };
+    EXPECT_EQ (std::vector<Param> (factoryPresetOrder.begin(), factoryPresetOrder.end()), expected);
 }
 
 TEST (FactoryPresetTable, CategoriesStandTogetherInOrderWithTheirCounts)
@@ -81,25 +84,26 @@ TEST (FactoryPresetTable, ThirteenParametersAreTheSameInEveryPreset)
 
 TEST (FactoryPresetTable, DecaySpanAndEchoPresetsAreAsDocumented)
 {
-    const auto byDecay = [] (const FactoryPreset& a, const FactoryPreset& b) { return tableValue (a, "decay") < tableValue (b, "decay"); };
+    const auto byDecay
+        = [] (const FactoryPreset& a, const FactoryPreset& b) { return tableValue (a, Param::decay) < tableValue (b, Param::decay); };
     const auto& shortest = *std::min_element (factoryPresets.begin(), factoryPresets.end(), byDecay);
     const auto& longest = *std::max_element (factoryPresets.begin(), factoryPresets.end(), byDecay);
 
     EXPECT_STREQ (shortest.name, "Kick Weight");
     EXPECT_STREQ (longest.name, "Long Tail");
-    EXPECT_NEAR (0.4 + 0.095 * tableValue (shortest, "decay"), 0.495, 1.0e-9);
-    EXPECT_NEAR (0.4 + 0.095 * tableValue (longest, "decay"), 6.005, 1.0e-9);
+    EXPECT_NEAR (0.4 + 0.095 * tableValue (shortest, Param::decay), 0.495, 1.0e-9);
+    EXPECT_NEAR (0.4 + 0.095 * tableValue (longest, Param::decay), 6.005, 1.0e-9);
 
     std::set<std::string> echoPresets, delayThenReverb, reverbThenDelay;
     for (const auto& preset : factoryPresets)
     {
-        const float mode = tableValue (preset, "effectMode");
+        const float mode = tableValue (preset, Param::effectMode);
         EXPECT_TRUE (mode == 0.0f || mode == 1.0f || mode == 2.0f) << preset.name;
         if (mode != 0.0f)
             echoPresets.insert (preset.name);
-        if (tableValue (preset, "routing") == 1.0f)
+        if (tableValue (preset, Param::routing) == 1.0f)
             delayThenReverb.insert (preset.name);
-        if (tableValue (preset, "routing") == 2.0f)
+        if (tableValue (preset, Param::routing) == 2.0f)
             reverbThenDelay.insert (preset.name);
     }
     EXPECT_EQ (echoPresets, (std::set<std::string> { "Guitar Slap", "Vocal Slap", "Guitar Dub", "Drum Echo", "Ambient Wash" }));
@@ -118,9 +122,10 @@ protected:
 
 TEST_F (FactoryPresetApply, SelectedPresetsSetEveryParameterToTheirRow)
 {
-    const std::vector<std::string_view> columns { "decay",  "predelay", "size",   "character", "earlyLevel", "earlyDelay", "subLevel",
-                                                  "dryWet", "width",    "lowCut", "rtLow",     "rtHigh",     "modDepth",   "effectMode",
-                                                  "t1",     "t2",       "k1",     "k2",        "delayMix",   "routing" };
+    const std::vector<Param> columns { Param::decay,      Param::predelay, Param::size,     Param::character,  Param::earlyLevel,
+                                       Param::earlyDelay, Param::subLevel, Param::dryWet,   Param::width,      Param::lowCut,
+                                       Param::rtLow,      Param::rtHigh,   Param::modDepth, Param::effectMode, Param::t1,
+                                       Param::t2,         Param::k1,       Param::k2,       Param::delayMix,   Param::routing };
     struct Row
     {
         const char* name;
@@ -176,10 +181,10 @@ TEST_F (FactoryPresetApply, EveryPresetSetsAllParametersWithOneGestureEach)
 
         // begin, change, end for each parameter, in the preset's order.
         ASSERT_EQ (host.events.size(), 3 * kParameters.size());
-        for (size_t i = 0; i < factoryPresetParameterIds.size(); ++i)
+        for (size_t i = 0; i < factoryPresetOrder.size(); ++i)
         {
-            const auto id = factoryPresetParameterIds[i];
-            const int parameter = parameterIndex (id);
+            const auto id = factoryPresetOrder[i];
+            const int parameter = (int) id;
             EXPECT_EQ (host.events[3 * i].kind, HostEventRecorder::Kind::begin) << id;
             EXPECT_EQ (host.events[3 * i + 1].kind, HostEventRecorder::Kind::change) << id;
             EXPECT_EQ (host.events[3 * i + 2].kind, HostEventRecorder::Kind::end) << id;
@@ -190,7 +195,7 @@ TEST_F (FactoryPresetApply, EveryPresetSetsAllParametersWithOneGestureEach)
         }
 
         // The bottom of a range reaches the host as exactly 0.
-        for (auto id : { "lowTilt", "highCut" })
+        for (auto id : { Param::lowTilt, Param::highCut })
             EXPECT_EQ (host.events[3 * position (id) + 1].normalisedValue, 0.0f) << id;
     }
 }

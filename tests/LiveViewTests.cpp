@@ -1,14 +1,14 @@
 // The panel's live views: the IN/OUT meters and headroom lamps, the curve
 // panel and the preset browser.
 
-#include "editor/PanelPalette.h"
-#include "editor/views/CurveViews.h"
-#include "editor/views/PeakMeter.h"
-#include "editor/views/PresetBrowser.h"
 #include "EditorTestSupport.h"
+#include "PanelPalette.h"
 #include "PanelTestSupport.h"
 #include "PresetTestSupport.h"
 #include "ProcessorTestSupport.h"
+#include "views/CurveViews.h"
+#include "views/PeakMeter.h"
+#include "views/PresetBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Embedded faces and the font helpers.
 
 #include "BinaryData.h"
-#include "editor/views/CorvaneLookAndFeel.h"
+#include "views/CorvaneLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,15 @@
 // dialog, clicked through the editor's window as a user clicks them.
 
 #include "EditorTestSupport.h"
+#include "MemorySlots.h"
 #include "PanelTestSupport.h"
-#include "presets/MemorySlots.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+using corvane::Param;
 
 using corvane_test::clickOn;
 
@@ -60,21 +62,18 @@ void answer (juce::AlertWindow& dialog, const char* button, const char* name = n
 // A value on the parameter's grid, a fraction f of the way through its range.
 float valueAt (const corvane::ParameterSpec& spec, float f)
 {
-    const float value = spec.minimum + f * (spec.maximum - spec.minimum);
-    return spec.step > 0.0f ? spec.minimum + spec.step * std::round ((value - spec.minimum) / spec.step) : value;
+    return corvane::snappedValue (spec, spec.minimum + f * (spec.maximum - spec.minimum));
 }
 } // namespace
 
 TEST (MemoryKeys, WriteThenReadBringsBackAll33Values)
 {
     MemoryRig rig;
-    std::map<juce::String, float> stored;
-    for (size_t i = 0; i < corvane::kParameters.size(); ++i)
+    std::map<Param, float> stored;
+    for (const auto& spec : corvane::kParameters)
     {
-        const auto& spec = corvane::kParameters[i];
-        const juce::String id (spec.id.data(), spec.id.size());
-        rig.setRaw (id, valueAt (spec, spec.defaultValue > spec.minimum ? 0.0f : 1.0f));
-        stored[id] = rig.raw (id);
+        rig.setRaw (spec.param, valueAt (spec, spec.defaultValue > spec.minimum ? 0.0f : 1.0f));
+        stored[spec.param] = rig.raw (spec.param);
     }
 
     rig.write (4);
@@ -93,7 +92,7 @@ TEST (MemoryKeys, WriteThenReadBringsBackAll33Values)
     MemoryRig reopened;
     reopened.processor.setStateInformation (state.getData(), (int) state.getSize());
     for (const auto& spec : corvane::kParameters)
-        reopened.setRaw (juce::String (spec.id.data(), spec.id.size()), spec.defaultValue);
+        reopened.setRaw (spec.param, spec.defaultValue);
     reopened.editor->refreshPanel();
     ASSERT_FALSE (A::vintageKey (*reopened.editor).getToggleState());
 
@@ -151,9 +150,9 @@ TEST (MemoryKeys, TheNamingDialogTrimsNamesAndCancelWritesNothing)
 TEST (MemoryKeys, ReadingAnUnusedSlotOrANonFiniteValueChangesNothing)
 {
     MemoryRig rig;
-    rig.setRaw ("decay", 20.0f);
+    rig.setRaw (Param::decay, 20.0f);
     rig.read (7);
-    EXPECT_EQ (rig.raw ("decay"), 20.0f);
+    EXPECT_EQ (rig.raw (Param::decay), 20.0f);
     EXPECT_EQ (rig.editor->memoryName (7), "EMPTY 7");
 
     // A damaged project: one stored value is not a number, the others are.
@@ -162,11 +161,11 @@ TEST (MemoryKeys, ReadingAnUnusedSlotOrANonFiniteValueChangesNothing)
     tree.setProperty ("memory3_decay", "nan", nullptr);
     tree.setProperty ("memory3_size", 12.0, nullptr);
     tree.setProperty ("memory3_predelay", 1.0e9, nullptr);
-    rig.setRaw ("size", 90.0f);
+    rig.setRaw (Param::size, 90.0f);
     rig.read (3);
-    EXPECT_EQ (rig.raw ("decay"), 20.0f);
-    EXPECT_EQ (rig.raw ("size"), 12.0f);
-    EXPECT_EQ (rig.raw ("predelay"), 255.0f); // clamped by the parameter
+    EXPECT_EQ (rig.raw (Param::decay), 20.0f);
+    EXPECT_EQ (rig.raw (Param::size), 12.0f);
+    EXPECT_EQ (rig.raw (Param::predelay), 255.0f); // clamped by the parameter
 }
 
 TEST (MemoryKeys, ADialogThatOutlivesItsEditorWritesNothing)

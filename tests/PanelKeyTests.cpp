@@ -1,13 +1,15 @@
 // The panel's program, filter, preset and BUZZER keys, clicked through the
 // editor's window as a user clicks them.
 
-#include "editor/PanelPrograms.h"
 #include "EditorTestSupport.h"
+#include "PanelPrograms.h"
 #include "PanelTestSupport.h"
 #include "PresetTestSupport.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using corvane::Param;
 
 using corvane_test::clickOn;
 
@@ -22,11 +24,11 @@ struct WindowRig : EditorRig
         editor->addToDesktop (0);
     }
 
-    // The parameter IDs the host was told of, in order, each in a gesture of its own.
-    std::vector<juce::String> writes() const
+    // The parameters the host was told of, in order, each in a gesture of its own.
+    std::vector<Param> writes() const
     {
         using Kind = corvane::test::HostEventRecorder::Kind;
-        std::vector<juce::String> ids;
+        std::vector<Param> ids;
         const auto& events = recorder.events;
         for (size_t i = 0; i < events.size(); i += 3)
         {
@@ -35,7 +37,7 @@ struct WindowRig : EditorRig
             EXPECT_TRUE (gesture) << "event " << i;
             if (! gesture)
                 break;
-            ids.push_back (corvane::kParameters[(size_t) events[i].parameterIndex].id.data());
+            ids.push_back ((Param) events[i].parameterIndex);
         }
         return ids;
     }
@@ -55,7 +57,7 @@ struct ScopedHome
     juce::String previous;
 };
 
-std::vector<juce::String> idsOf (std::initializer_list<const char*> ids) { return { ids.begin(), ids.end() }; }
+std::vector<Param> idsOf (std::initializer_list<Param> ids) { return ids; }
 } // namespace
 
 TEST (PanelKeys, FilterKeysWriteTheirValuesAndLightAlone)
@@ -69,9 +71,9 @@ TEST (PanelKeys, FilterKeysWriteTheirValuesAndLightAlone)
         const auto& group = corvane::kFilterKeyGroups[g];
         for (size_t k = 0; k < 4; ++k)
         {
-            SCOPED_TRACE (juce::String (group.paramId) + " " + group.legends[k]);
+            SCOPED_TRACE (std::string (corvane::idOf (group.param)) + " " + group.legends[k]);
             clickOn ((*groups[g])[k]);
-            EXPECT_FLOAT_EQ (rig.raw (group.paramId), group.values[k]);
+            EXPECT_FLOAT_EQ (rig.raw (group.param), group.values[k]);
             for (size_t other = 0; other < 4; ++other)
                 EXPECT_EQ ((*groups[g])[other].isLit(), other == k) << other;
         }
@@ -82,21 +84,22 @@ TEST (PanelKeys, FilterKeysWriteTheirValuesAndLightAlone)
 TEST (PanelKeys, ReverbBFromTheDefaults)
 {
     WindowRig rig;
-    rig.clickPage ("size");
+    rig.clickPage (Param::size);
     rig.recorder.events.clear();
     clickOn (A::reverbKeys (*rig.editor)[1]);
 
     EXPECT_EQ (rig.writes(),
-               idsOf ({ "preset",  "effectMode", "reverbTail", "mix",      "k1",         "k2",       "t1",         "t2",
-                        "lowTilt", "detune",     "decay",      "predelay", "earlyLevel", "subLevel", "earlyDelay", "subDelay",
-                        "lowCut",  "highCut",    "rtLow",      "rtHigh",   "width",      "lfoRate",  "inputLink",  "outputGain" }));
-    EXPECT_EQ (rig.raw ("preset"), 1.0f);
-    EXPECT_EQ (rig.raw ("effectMode"), 0.0f);
-    EXPECT_EQ (rig.raw ("decay"), 14.0f);
-    EXPECT_EQ (rig.raw ("highCut"), 8600.0f);
-    EXPECT_FLOAT_EQ (rig.raw ("rtHigh"), 0.33f);
+               idsOf ({ Param::preset,     Param::effectMode, Param::reverbTail, Param::mix,      Param::k1,        Param::k2,
+                        Param::t1,         Param::t2,         Param::lowTilt,    Param::detune,   Param::decay,     Param::predelay,
+                        Param::earlyLevel, Param::subLevel,   Param::earlyDelay, Param::subDelay, Param::lowCut,    Param::highCut,
+                        Param::rtLow,      Param::rtHigh,     Param::width,      Param::lfoRate,  Param::inputLink, Param::outputGain }));
+    EXPECT_EQ (rig.raw (Param::preset), 1.0f);
+    EXPECT_EQ (rig.raw (Param::effectMode), 0.0f);
+    EXPECT_EQ (rig.raw (Param::decay), 14.0f);
+    EXPECT_EQ (rig.raw (Param::highCut), 8600.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::rtHigh), 0.33f);
     EXPECT_EQ (rig.displayTexts()[0], "1.7");
-    EXPECT_EQ (A::selectedPage (*rig.editor), "size");
+    EXPECT_EQ (A::selectedPage (*rig.editor), Param::size);
 
     for (size_t k = 0; k < 4; ++k)
     {
@@ -105,8 +108,8 @@ TEST (PanelKeys, ReverbBFromTheDefaults)
         EXPECT_FALSE (A::highCutKeys (*rig.editor)[k].isLit()) << k;
         EXPECT_EQ (A::rtHighKeys (*rig.editor)[k].isLit(), k == 1) << k;
     }
-    EXPECT_TRUE (rig.pageKey ("k1").isDimmed());
-    EXPECT_TRUE (rig.pageKey ("k2").isDimmed());
+    EXPECT_TRUE (rig.pageKey (Param::k1).isDimmed());
+    EXPECT_TRUE (rig.pageKey (Param::k2).isDimmed());
 }
 
 TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
@@ -115,21 +118,27 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
     {
         const char* name;
         int key;
-        std::vector<std::pair<const char*, float>> values;
+        std::vector<std::pair<Param, float>> values;
         const char* delayDisplay;
-        std::vector<const char*> dimmed;
+        std::vector<Param> dimmed;
     };
     const Case cases[] {
         { "ECHO 2",
           1,
-          { { "effectMode", 2 }, { "mix", 30 }, { "t1", 60 }, { "t2", 90 }, { "k1", 0.45f }, { "k2", 0.3f }, { "reverbTail", 0 } },
+          { { Param::effectMode, 2 },
+            { Param::mix, 30 },
+            { Param::t1, 60 },
+            { Param::t2, 90 },
+            { Param::k1, 0.45f },
+            { Param::k2, 0.3f },
+            { Param::reverbTail, 0 } },
           "060",
           {} },
         { "DELAY 1",
           2,
-          { { "effectMode", 3 }, { "t1", 480 }, { "k1", 0.4f }, { "highCut", 10000 }, { "earlyLevel", 0 } },
+          { { Param::effectMode, 3 }, { Param::t1, 480 }, { Param::k1, 0.4f }, { Param::highCut, 10000 }, { Param::earlyLevel, 0 } },
           "480",
-          { "k1", "k2", "t2" } },
+          { Param::k1, Param::k2, Param::t2 } },
     };
 
     for (const auto& c : cases)
@@ -139,20 +148,20 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
         clickOn (A::echoKeys (*rig.editor)[(size_t) c.key]);
 
         // The mode's values first, then the key's: the host sees both writes.
-        EXPECT_EQ (rig.writes(),
-                   idsOf ({ "effectMode", "reverbTail", "mix", "t1", "t2", "k1", "k2", "mix", "t1", "t2", "k1", "k2", "lowCut", "highCut",
-                            "earlyLevel", "subLevel" }));
+        EXPECT_EQ (
+            rig.writes(),
+            idsOf ({ Param::effectMode, Param::reverbTail, Param::mix, Param::t1, Param::t2, Param::k1, Param::k2, Param::mix, Param::t1,
+                     Param::t2, Param::k1, Param::k2, Param::lowCut, Param::highCut, Param::earlyLevel, Param::subLevel }));
         for (const auto& [id, value] : c.values)
             EXPECT_FLOAT_EQ (rig.raw (id), value) << id;
-        EXPECT_EQ (A::selectedPage (*rig.editor), "t1");
+        EXPECT_EQ (A::selectedPage (*rig.editor), Param::t1);
         EXPECT_EQ (rig.displayTexts()[2], c.delayDisplay);
         for (const auto& page : corvane::parameterPages)
         {
-            if (juce::String (page.paramId).isEmpty())
+            if (! page.param)
                 continue;
-            const bool dimmed = std::find_if (c.dimmed.begin(), c.dimmed.end(), [&] (auto id) { return juce::String (id) == page.paramId; })
-                != c.dimmed.end();
-            EXPECT_EQ (rig.pageKey (page.paramId).isDimmed(), dimmed) << page.paramId;
+            const bool dimmed = std::find (c.dimmed.begin(), c.dimmed.end(), *page.param) != c.dimmed.end();
+            EXPECT_EQ (rig.pageKey (*page.param).isDimmed(), dimmed) << *page.param;
         }
         for (size_t k = 0; k < 4; ++k)
             EXPECT_EQ (A::echoKeys (*rig.editor)[k].isLit(), (int) k == c.key) << k;
@@ -188,7 +197,7 @@ TEST (PanelKeys, BuzzerClicksAtOnceThenRepeatsUntilSwitchedOff)
     WindowRig rig;
     constexpr int blockSize = 512;
     corvane::test::prepare (rig.processor, 48000.0, blockSize);
-    rig.setRaw ("dryWet", 0.0f); // the dry path alone: the click and nothing else
+    rig.setRaw (Param::dryWet, 0.0f); // the dry path alone: the click and nothing else
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -227,22 +236,22 @@ TEST (PanelKeys, TypedEntryClosesOnAPressElsewhereAndGivesFocusBack)
     WindowRig rig;
     auto& field = A::valueEntryField (*rig.editor);
 
-    rig.editor->beginValueEntry ("outputGain", 0.01f);
+    rig.editor->beginValueEntry (Param::outputGain, 0.01f);
     ASSERT_TRUE (field.isVisible());
     field.setText ("2");
-    clickOn (rig.pageKey ("size"));
+    clickOn (rig.pageKey (Param::size));
     EXPECT_FALSE (field.isVisible());
     clickOn (A::digitKeys (*rig.editor)[1]);
     clickOn (A::enterKey (*rig.editor));
-    EXPECT_EQ (rig.raw ("size"), 1.0f);
-    EXPECT_FLOAT_EQ (rig.raw ("outputGain"), 1.2f);
+    EXPECT_EQ (rig.raw (Param::size), 1.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::outputGain), 1.2f);
 
     // Return commits, and focus goes back to the editor, not to the name field.
-    rig.editor->beginValueEntry ("outputGain", 0.01f);
+    rig.editor->beginValueEntry (Param::outputGain, 0.01f);
     field.setText ("2");
     field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     corvane_test::pumpMessages(); // the field hands Return on asynchronously
-    EXPECT_FLOAT_EQ (rig.raw ("outputGain"), 2.0f);
+    EXPECT_FLOAT_EQ (rig.raw (Param::outputGain), 2.0f);
     EXPECT_FALSE (field.isVisible());
     EXPECT_FALSE (A::presetNameField (*rig.editor).hasKeyboardFocus (true));
 

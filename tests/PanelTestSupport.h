@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tools/MessagePump.h"
+#include "MessagePump.h"
+#include "ParamText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 // Panel keys, seven-segment displays and lamps.
 
-#include "editor/Lamp.h"
-#include "editor/PanelKey.h"
-#include "editor/SegDisplay.h"
+#include "Lamp.h"
+#include "PanelKey.h"
 #include "PanelTestSupport.h"
+#include "SegDisplay.h"
 
 #include <gtest/gtest.h>
 

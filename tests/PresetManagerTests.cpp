@@ -1,5 +1,5 @@
 #include "DamagedXml.h"
-#include "presets/FactoryPresets.h"
+#include "FactoryPresets.h"
 #include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <map>
 
 #include <sys/stat.h>
+
+using corvane::Param;
 
 using namespace corvane;
 using namespace corvane::test;
@@ -16,7 +18,7 @@ namespace
 void resetToDefaults (CorvaneReverbAudioProcessor& processor)
 {
     for (const auto& spec : kParameters)
-        setValue (processor, spec.id, spec.defaultValue);
+        setValue (processor, spec.param, spec.defaultValue);
 }
 
 // A processor with only two of the parameters, for presets that name more than it has.
@@ -25,9 +27,9 @@ class TwoParameterProcessor : public juce::AudioProcessor
 public:
     TwoParameterProcessor()
         : state (*this, nullptr, "PARAMETERS",
-                 { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "decay" }, "Decay",
+                 { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { corvane::paramId (Param::decay) }, "Decay",
                                                                 juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 58.0f),
-                   std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "size" }, "Size",
+                   std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { corvane::paramId (Param::size) }, "Size",
                                                                 juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 68.0f) })
     {}
 
@@ -117,8 +119,8 @@ TEST_F (PresetManagerTest, UserFolderIsTheInjectedOneOrTheApplicationDataFolder)
     // The processor's own manager uses the application data folder.
     EXPECT_EQ (processor.getPresetManager().getUserFolder(), PresetManager::getDefaultUserFolder());
     ASSERT_TRUE (processor.getPresetManager().loadPreset (43));
-    EXPECT_EQ (rawValue (processor, "decay"), 50.0f);
-    EXPECT_EQ (rawValue (processor, "dryWet"), 31.0f);
+    EXPECT_EQ (rawValue (processor, Param::decay), 50.0f);
+    EXPECT_EQ (rawValue (processor, Param::dryWet), 31.0f);
 }
 
 TEST_F (PresetManagerTest, UserFilesFollowTheFactoryPresets)
@@ -194,11 +196,11 @@ TEST_F (PresetManagerTest, PrevFromInitGoesToTheLastUserPreset)
 //==============================================================================
 TEST_F (PresetManagerTest, SavedPresetRestoresEveryParameter)
 {
-    std::map<std::string_view, float> saved;
+    std::map<Param, float> saved;
     for (const auto& spec : kParameters)
     {
-        setValue (processor, spec.id, spec.minimum + 0.37f * (spec.maximum - spec.minimum));
-        saved[spec.id] = rawValue (processor, spec.id);
+        setValue (processor, spec.param, spec.minimum + 0.37f * (spec.maximum - spec.minimum));
+        saved[spec.param] = rawValue (processor, spec.param);
     }
 
     const auto result = manager.savePreset ("Round Trip", "Mine");
@@ -230,9 +232,9 @@ TEST_F (PresetManagerTest, SavedPresetRestoresEveryParameter)
 // declaration, empty line, two-space indent, CR LF, doubles widened from the raw floats.
 TEST_F (PresetManagerTest, SaveWritesTheExpectedBytes)
 {
-    setValue (processor, "effectMode", 4.0f);
-    setValue (processor, "pingPong", 1.0f);
-    setValue (processor, "detune", -1.5f);
+    setValue (processor, Param::effectMode, 4.0f);
+    setValue (processor, Param::pingPong, 1.0f);
+    setValue (processor, Param::detune, -1.5f);
     ASSERT_TRUE (manager.savePreset ("Golden", ""));
 
     const char* lines[] {
@@ -320,18 +322,18 @@ TEST_F (PresetManagerTest, NamesLoseWhatAFileNameCannotHold)
 
 TEST_F (PresetManagerTest, SavingAnExistingNameReplacesTheFile)
 {
-    setValue (processor, "decay", 10.0f);
+    setValue (processor, Param::decay, 10.0f);
     ASSERT_TRUE (manager.savePreset ("Mine", "User"));
-    setValue (processor, "decay", 20.0f);
+    setValue (processor, Param::decay, 20.0f);
     ASSERT_TRUE (manager.savePreset ("Mine", "Other"));
 
     EXPECT_EQ (manager.getPresets().size(), (int) factoryPresets.size() + 1);
     EXPECT_EQ (countOf ("Mine"), 1);
     EXPECT_EQ (manager.getPresets()[indexOf ("Mine")].category, "Other");
 
-    setValue (processor, "decay", 0.0f);
+    setValue (processor, Param::decay, 0.0f);
     ASSERT_TRUE (manager.loadPreset (indexOf ("Mine")));
-    EXPECT_EQ (rawValue (processor, "decay"), 20.0f);
+    EXPECT_EQ (rawValue (processor, Param::decay), 20.0f);
 }
 
 TEST_F (PresetManagerTest, SavingUnderAFactoryNameMakesTheFactoryPresetCurrent)
@@ -367,32 +369,36 @@ TEST_F (PresetManagerTest, HandMadeFilesLoadWhatTheyCanAndSkipTheRest)
         const char* text;
         const char* category;
         bool loads;
-        std::map<std::string_view, float> changes;
+        std::map<Param, float> changes;
     };
     const Case cases[] {
-        { "One", R"(<CorvanePreset category="Mine"><P id="decay" v="12"/></CorvanePreset>)", "Mine", true, { { "decay", 12.0f } } },
+        { "One", R"(<CorvanePreset category="Mine"><P id="decay" v="12"/></CorvanePreset>)", "Mine", true, { { Param::decay, 12.0f } } },
         { "Unknown Id",
           R"(<CorvanePreset><P id="nope" v="3"/><P id="size" v="90"/><P id="effectMode" v="2"/></CorvanePreset>)",
           "User",
           true,
-          { { "size", 90.0f }, { "effectMode", 2.0f } } },
+          { { Param::size, 90.0f }, { Param::effectMode, 2.0f } } },
         { "No Value",
           R"(<CorvanePreset category=""><P id="predelay"/><P id="lowCut"/></CorvanePreset>)",
           "",
           true,
-          { { "predelay", 0.0f }, { "lowCut", 30.0f } } },
+          { { Param::predelay, 0.0f }, { Param::lowCut, 30.0f } } },
         { "Not Finite",
           R"(<CorvanePreset><P id="decay" v="nan"/><P id="size" v="inf"/><P id="mix" v="-inf"/><P id="width" v="7"/></CorvanePreset>)",
           "User",
           true,
-          { { "width", 7.0f } } },
+          { { Param::width, 7.0f } } },
         { "Out Of Range",
           R"(<CorvanePreset><P id="decay" v="500"/><P id="detune" v="0.04"/><P id="lfoRate" v="0.056"/><P id="t1" v="-3"/><P id="highCut" v="1e300"/></CorvanePreset>)",
           "User",
           true,
-          { { "decay", 100.0f }, { "detune", 0.0f }, { "lfoRate", 0.06f }, { "t1", 0.0f }, { "highCut", 13000.0f } } },
+          { { Param::decay, 100.0f },
+            { Param::detune, 0.0f },
+            { Param::lfoRate, 0.06f },
+            { Param::t1, 0.0f },
+            { Param::highCut, 13000.0f } } },
         { "Nothing", R"(<CorvanePreset category="Empty"><Other id="decay" v="3"/></CorvanePreset>)", "Empty", true, {} },
-        { "Nested", R"(<Other><Group><P id="decay" v="3"/></Group><P id="t2" v="99"/></Other>)", "User", true, { { "t2", 99.0f } } },
+        { "Nested", R"(<Other><Group><P id="decay" v="3"/></Group><P id="t2" v="99"/></Other>)", "User", true, { { Param::t2, 99.0f } } },
         { "Broken", "this is not < xml", "User", false, {} },
     };
 
@@ -414,9 +420,9 @@ TEST_F (PresetManagerTest, HandMadeFilesLoadWhatTheyCanAndSkipTheRest)
 
         for (const auto& spec : kParameters)
         {
-            const auto change = c.changes.find (spec.id);
-            EXPECT_PRED2 (sameValue, rawValue (processor, spec.id), change != c.changes.end() ? change->second : spec.defaultValue)
-                << spec.id;
+            const auto change = c.changes.find (spec.param);
+            EXPECT_PRED2 (sameValue, rawValue (processor, spec.param), change != c.changes.end() ? change->second : spec.defaultValue)
+                << spec.param;
         }
     }
 }
@@ -464,7 +470,7 @@ TEST_F (PresetManagerTest, FilesThatCannotBeReadSafelyAreListedButNeverLoaded)
     ASSERT_GE (goodIndex, 0);
     EXPECT_EQ (manager.getPresets()[goodIndex].category, "Mine");
     EXPECT_TRUE (manager.loadPreset (goodIndex));
-    EXPECT_EQ (rawValue (processor, "decay"), 12.0f);
+    EXPECT_EQ (rawValue (processor, Param::decay), 12.0f);
 }
 
 // Seeded damage to a saved preset file: each damaged file loads or fails to
@@ -485,9 +491,9 @@ TEST_F (PresetManagerTest, FuzzedFilesLeaveEveryParameterFiniteAndInRange)
         manager.loadPreset (indexOf ("Fuzz " + juce::String (i)));
         for (const auto& spec : kParameters)
         {
-            const float value = rawValue (processor, spec.id);
+            const float value = rawValue (processor, spec.param);
             ASSERT_TRUE (std::isfinite (value) && value >= spec.minimum && value <= spec.maximum)
-                << spec.id << " is " << value << " after file " << i << " of seed " << seed;
+                << spec.param << " is " << value << " after file " << i << " of seed " << seed;
         }
     }
 }
@@ -499,8 +505,8 @@ TEST_F (PresetManagerTest, PresetsApplyToWhateverParametersTheProcessorHas)
 
     ASSERT_TRUE (small.loadPreset (0));
     EXPECT_EQ (small.getCurrentIndex(), 0);
-    EXPECT_EQ (two.state.getRawParameterValue ("decay")->load(), 5.0f);
-    EXPECT_EQ (two.state.getRawParameterValue ("size")->load(), 55.0f);
+    EXPECT_EQ (corvane::rawValueOf (two.state, Param::decay), 5.0f);
+    EXPECT_EQ (corvane::rawValueOf (two.state, Param::size), 55.0f);
 
     ASSERT_TRUE (small.savePreset ("Small", "User"));
     const auto xml = juce::parseXML (userFolder.getChildFile ("Small.corvanepreset"));
@@ -511,9 +517,9 @@ TEST_F (PresetManagerTest, PresetsApplyToWhateverParametersTheProcessorHas)
     resetToDefaults (processor);
     manager.rescan();
     ASSERT_TRUE (manager.loadPreset (indexOf ("Small")));
-    EXPECT_EQ (rawValue (processor, "decay"), 5.0f);
-    EXPECT_EQ (rawValue (processor, "size"), 55.0f);
-    EXPECT_EQ (rawValue (processor, "predelay"), 18.0f);
+    EXPECT_EQ (rawValue (processor, Param::decay), 5.0f);
+    EXPECT_EQ (rawValue (processor, Param::size), 55.0f);
+    EXPECT_EQ (rawValue (processor, Param::predelay), 18.0f);
 }
 
 //==============================================================================

@@ -11,15 +11,12 @@ ScratchFolder::ScratchFolder()
 
 ScratchFolder::~ScratchFolder() { folder.deleteRecursively(); }
 
-float rawValue (CorvaneReverbAudioProcessor& processor, std::string_view id)
-{
-    return processor.getValueTreeState().getRawParameterValue (juce::String (id.data(), id.size()))->load();
-}
+float rawValue (CorvaneReverbAudioProcessor& processor, Param param) { return rawValueOf (processor.getValueTreeState(), param); }
 
-void setValue (CorvaneReverbAudioProcessor& processor, std::string_view id, float value)
+void setValue (CorvaneReverbAudioProcessor& processor, Param param, float value)
 {
-    auto* parameter = processor.getValueTreeState().getParameter (juce::String (id.data(), id.size()));
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    auto& parameter = parameterOf (processor.getValueTreeState(), param);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
 }
 
 bool sameValue (float a, float b) { return std::abs (a - b) <= 1.0e-4f * std::max (1.0f, std::abs (b)); }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "CorvaneReverbAudioProcessor.h"
+#include "Parameters.h"
+#include "ParamText.h"
 
 #include <string>
 #include <string_view>
@@ -22,8 +24,9 @@ private:
     juce::File folder;
 };
 
-float rawValue (CorvaneReverbAudioProcessor& processor, std::string_view id);
-void setValue (CorvaneReverbAudioProcessor& processor, std::string_view id, float value);
+float rawValue (CorvaneReverbAudioProcessor& processor, Param param);
+// Outside a change gesture, as a host's automation writes it.
+void setValue (CorvaneReverbAudioProcessor& processor, Param param, float value);
 
 // Two raw values that differ by less than a rounding error of the normalised form.
 bool sameValue (float a, float b);

@@ -1,29 +1,23 @@
 #pragma once
 
-#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "CorvaneReverbAudioProcessor.h"
+#include "Parameters.h"
+#include "ParamText.h"
 
 // Helpers for tests that drive the processor the way a host does.
 namespace corvane::test
 {
-inline juce::RangedAudioParameter& parameter (CorvaneReverbAudioProcessor& processor, const juce::String& id)
+inline juce::RangedAudioParameter& parameter (CorvaneReverbAudioProcessor& processor, Param param)
 {
-    auto* p = processor.getValueTreeState().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
+    return parameterOf (processor.getValueTreeState(), param);
 }
 
-inline float rawValue (CorvaneReverbAudioProcessor& processor, const juce::String& id)
-{
-    return processor.getValueTreeState().getRawParameterValue (id)->load();
-}
+inline float rawValue (CorvaneReverbAudioProcessor& processor, Param param) { return rawValueOf (processor.getValueTreeState(), param); }
 
 // Sets a parameter in its own units, as the panel and the host do.
-inline void setRawValue (CorvaneReverbAudioProcessor& processor, const juce::String& id, float value)
+inline void setRawValue (CorvaneReverbAudioProcessor& processor, Param param, float value)
 {
-    auto& p = parameter (processor, id);
-    p.beginChangeGesture();
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
-    p.endChangeGesture();
+    setInGesture (processor.getValueTreeState(), param, value);
 }
 
 inline void prepare (CorvaneReverbAudioProcessor& processor, double rate, int blockSize, int channels = 2)

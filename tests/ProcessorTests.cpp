@@ -1,8 +1,11 @@
 #include "AllocationCounter.h"
-#include "plugin/AudioLevels.h"
+#include "AudioLevels.h"
+#include "ExpectedParameters.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using corvane::Param;
 
 using namespace corvane;
 using namespace corvane::test;
@@ -10,73 +13,33 @@ using namespace corvane::test;
 //==============================================================================
 TEST (Parameters, LayoutHasTheThirtyThreeParametersInOrderWithDefaults)
 {
-    struct Expected
-    {
-        const char* id;
-        const char* name;
-        float defaultValue;
-    };
-    const Expected expected[] {
-        { "decay", "Decay", 58 },
-        { "predelay", "Pre Delay", 18 },
-        { "size", "Size", 68 },
-        { "character", "Character", 66 },
-        { "mix", "Reverb Mix", 34 },
-        { "dryWet", "Dry/Wet", 50 },
-        { "vintageConv", "Vintage Converter", 0 },
-        { "delaySync", "Delay Sync", 0 },
-        { "preset", "Character Preset", 3 },
-        { "reverbTail", "Reverb Tail", 1 },
-        { "modDepth", "Mod Depth", 42 },
-        { "earlyLevel", "E.RFL Level", 0.65f },
-        { "subLevel", "Sub Rev Level", 0 },
-        { "earlyDelay", "E.RFL Time", 28 },
-        { "subDelay", "Sub Rev Delay", 0 },
-        { "k1", "K1 Feedback", 0 },
-        { "k2", "K2 Feedback", 0 },
-        { "t1", "T1 Delay", 180 },
-        { "t2", "T2 Delay", 240 },
-        { "effectMode", "Effect Mode", 0 },
-        { "lowCut", "Low Cut Freq", 100 },
-        { "rtLow", "RT Low Freq Range", 1 },
-        { "rtHigh", "RT High Freq Range", 1 },
-        { "outputGain", "Output Level", 1.2f },
-        { "width", "Width", 42 },
-        { "lfoRate", "LFO Rate", 0.1f },
-        { "detune", "Detune", 0 },
-        { "inputLink", "Signal Linked", 0.6f },
-        { "lowTilt", "Low Tilt", -1 },
-        { "highCut", "High Cut", -1 },
-        { "delayMix", "Delay Mix", 1 },
-        { "pingPong", "Ping Pong", 0 },
-        { "routing", "Routing", 0 },
-    };
+    const auto& expected = expectedParameters();
 
     CorvaneReverbAudioProcessor processor;
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 33);
 
-    for (int i = 0; i < 33; ++i)
+    for (size_t i = 0; i < expected.size(); ++i)
     {
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
         ASSERT_NE (p, nullptr);
         SCOPED_TRACE (expected[i].id);
         EXPECT_EQ (p->getParameterID(), expected[i].id);
         EXPECT_EQ (p->getName (100), expected[i].name);
-        EXPECT_NEAR (rawValue (processor, expected[i].id), expected[i].defaultValue, 1e-6f);
+        EXPECT_EQ (idOf ((Param) i), expected[i].id);
+        EXPECT_NEAR (rawValue (processor, (Param) i), expected[i].defaultValue, 1e-6f);
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), expected[i].defaultValue, 1e-6f);
         EXPECT_EQ (p->getVersionHint(), 0);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_EQ (p->getLabel(), "");
 
-        const auto& spec = kParameters[(size_t) i];
         const auto& range = p->getNormalisableRange();
-        EXPECT_EQ (range.start, spec.minimum);
-        EXPECT_EQ (range.end, spec.maximum);
+        EXPECT_EQ (range.start, expected[i].minimum);
+        EXPECT_EQ (range.end, expected[i].maximum);
         EXPECT_EQ (range.skew, 1.0f);
-        if (spec.kind == ParameterKind::floating)
+        if (expected[i].kind == Kind::floating)
         {
-            EXPECT_EQ (range.interval, spec.step);
+            EXPECT_EQ (range.interval, expected[i].step);
         }
     }
 }
@@ -84,19 +47,19 @@ TEST (Parameters, LayoutHasTheThirtyThreeParametersInOrderWithDefaults)
 TEST (Parameters, ChoicesAndSwitchesReadAsTheHostShowsThem)
 {
     CorvaneReverbAudioProcessor processor;
-    auto text = [&] (const char* id) { return parameter (processor, id).getCurrentValueAsText(); };
-    EXPECT_EQ (text ("preset"), "Luxe");
-    EXPECT_EQ (text ("effectMode"), "Reverb");
-    EXPECT_EQ (text ("routing"), "Parallel");
+    auto text = [&] (Param id) { return parameter (processor, id).getCurrentValueAsText(); };
+    EXPECT_EQ (text (Param::preset), "Luxe");
+    EXPECT_EQ (text (Param::effectMode), "Reverb");
+    EXPECT_EQ (text (Param::routing), "Parallel");
 
-    auto* mode = dynamic_cast<juce::AudioParameterChoice*> (&parameter (processor, "effectMode"));
+    auto* mode = dynamic_cast<juce::AudioParameterChoice*> (&parameter (processor, Param::effectMode));
     EXPECT_EQ (mode->choices, juce::StringArray ({ "Reverb", "Echo-1", "Echo-2", "Delay-1", "Delay-2" }));
-    auto* preset = dynamic_cast<juce::AudioParameterChoice*> (&parameter (processor, "preset"));
+    auto* preset = dynamic_cast<juce::AudioParameterChoice*> (&parameter (processor, Param::preset));
     EXPECT_EQ (preset->choices, juce::StringArray ({ "Chamber", "Broadcast", "Wide", "Luxe" }));
-    auto* routing = dynamic_cast<juce::AudioParameterChoice*> (&parameter (processor, "routing"));
+    auto* routing = dynamic_cast<juce::AudioParameterChoice*> (&parameter (processor, Param::routing));
     EXPECT_EQ (routing->choices, juce::StringArray ({ "Parallel", "Delay -> Reverb", "Reverb -> Delay" }));
 
-    for (auto id : { "vintageConv", "delaySync", "pingPong" })
+    for (auto id : { Param::vintageConv, Param::delaySync, Param::pingPong })
         EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&parameter (processor, id)), nullptr) << id;
 }
 
@@ -104,14 +67,14 @@ TEST (Parameters, ValuesSnapToStepsAndClampToRanges)
 {
     struct Case
     {
-        const char* id;
+        Param id;
         float set, expected;
     };
     const Case cases[] {
-        { "detune", 0.04f, 0.0f },      { "lfoRate", 0.056f, 0.06f }, { "lowCut", 10.0f, 30.0f },
-        { "predelay", 500.0f, 255.0f }, { "highCut", -1.0f, -1.0f },  { "highCut", 4321.4f, 4321.0f },
-        { "effectMode", 4.0f, 4.0f },   { "routing", 2.0f, 2.0f },    { "reverbTail", 0.123456f, 0.123456f },
-        { "earlyLevel", 0.954f, 0.9f }, { "lowTilt", -3.0f, -1.0f },
+        { Param::detune, 0.04f, 0.0f },      { Param::lfoRate, 0.056f, 0.06f }, { Param::lowCut, 10.0f, 30.0f },
+        { Param::predelay, 500.0f, 255.0f }, { Param::highCut, -1.0f, -1.0f },  { Param::highCut, 4321.4f, 4321.0f },
+        { Param::effectMode, 4.0f, 4.0f },   { Param::routing, 2.0f, 2.0f },    { Param::reverbTail, 0.123456f, 0.123456f },
+        { Param::earlyLevel, 0.954f, 0.9f }, { Param::lowTilt, -3.0f, -1.0f },
     };
     for (const auto& c : cases)
     {
@@ -241,7 +204,7 @@ TEST (BlockCallback, HostTempoIsTakenOnlyInsideTheOpenRange)
 static std::vector<float> clickOutput (int blockSize, int totalSamples, bool keyOn, bool trigger)
 {
     CorvaneReverbAudioProcessor processor;
-    setRawValue (processor, "dryWet", 0.0f);
+    setRawValue (processor, Param::dryWet, 0.0f);
     prepare (processor, 48000.0, blockSize);
     processor.buzzerOn = keyOn;
     processor.buzzerTrigger = trigger;
@@ -342,8 +305,8 @@ TEST (BlockCallback, ProcessBlockDoesNotAllocate)
     head.bpm = 128.0;
     processor.setPlayHead (&head);
     processor.buzzerOn = true;
-    setRawValue (processor, "effectMode", 4.0f);
-    setRawValue (processor, "vintageConv", 1.0f);
+    setRawValue (processor, Param::effectMode, 4.0f);
+    setRawValue (processor, Param::vintageConv, 1.0f);
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> block (2, 512);
@@ -385,11 +348,11 @@ TEST (CircuitDna, SerialGivesAFixedRecordWithinRange)
 
 TEST (BlockCallback, ParametersTheEngineDoesNotReadLeaveTheOutputBitIdentical)
 {
-    auto renderWith = [] (const char* id, float value)
+    auto renderWith = [] (std::optional<Param> id, float value)
     {
         CorvaneReverbAudioProcessor processor;
-        if (id != nullptr)
-            setRawValue (processor, id, value);
+        if (id)
+            setRawValue (processor, *id, value);
         prepare (processor, 48000.0, 256);
         juce::Random random (11);
         juce::MidiBuffer midi;
@@ -407,10 +370,10 @@ TEST (BlockCallback, ParametersTheEngineDoesNotReadLeaveTheOutputBitIdentical)
         return out;
     };
 
-    const auto reference = renderWith (nullptr, 0.0f);
-    const std::pair<const char*, float> changes[] { { "width", 3.0f }, { "earlyDelay", 200.0f }, { "lowTilt", 2.0f },
-                                                    { "mix", 0.0f },   { "character", 5.0f },    { "highCut", 2000.0f } };
+    const auto reference = renderWith (std::nullopt, 0.0f);
+    const std::pair<Param, float> changes[] { { Param::width, 3.0f }, { Param::earlyDelay, 200.0f }, { Param::lowTilt, 2.0f },
+                                              { Param::mix, 0.0f },   { Param::character, 5.0f },    { Param::highCut, 2000.0f } };
     for (auto [id, value] : changes)
         EXPECT_EQ (renderWith (id, value), reference) << id;
-    EXPECT_NE (renderWith ("decay", 10.0f), reference);
+    EXPECT_NE (renderWith (Param::decay, 10.0f), reference);
 }

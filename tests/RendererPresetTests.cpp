@@ -1,4 +1,4 @@
-#include "presets/FactoryPresets.h"
+#include "FactoryPresets.h"
 #include "PresetTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -76,10 +76,8 @@ protected:
 juce::StringArray settingsOf (const FactoryPreset& preset)
 {
     juce::StringArray args;
-    for (size_t i = 0; i < factoryPresetParameterIds.size(); ++i)
-        args.addArray ({ "--set",
-                         juce::String (factoryPresetParameterIds[i].data(), factoryPresetParameterIds[i].size()) + "="
-                             + juce::String (preset.values[i], 6) });
+    for (size_t i = 0; i < factoryPresetOrder.size(); ++i)
+        args.addArray ({ "--set", paramId (factoryPresetOrder[i]) + "=" + juce::String (preset.values[i], 6) });
     return args;
 }
 } // namespace

@@ -1,14 +1,16 @@
 #include "DamagedXml.h"
 #include "ProcessorTestSupport.h"
 
-#include "plugin/BoundedXml.h"
-#include "plugin/SavedState.h"
-#include "presets/MemorySlots.h"
+#include "BoundedXml.h"
+#include "MemorySlots.h"
+#include "SavedState.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+
+using corvane::Param;
 
 using namespace corvane;
 using namespace corvane::test;
@@ -50,7 +52,7 @@ std::vector<float> allRawValues (CorvaneReverbAudioProcessor& processor)
 {
     std::vector<float> values;
     for (const auto& spec : kParameters)
-        values.push_back (rawValue (processor, juce::String (spec.id.data(), spec.id.size())));
+        values.push_back (rawValue (processor, spec.param));
     return values;
 }
 
@@ -96,8 +98,7 @@ TEST (State, RoundTripRestoresEveryValueAndExtraRootProperties)
     CorvaneReverbAudioProcessor source;
     juce::Random random (42);
     for (const auto& spec : kParameters)
-        setRawValue (source, juce::String (spec.id.data(), spec.id.size()),
-                     spec.minimum + random.nextFloat() * (spec.maximum - spec.minimum));
+        setRawValue (source, spec.param, spec.minimum + random.nextFloat() * (spec.maximum - spec.minimum));
     source.getValueTreeState().state.setProperty ("memory3_decay", 42.0, nullptr);
     source.getValueTreeState().state.setProperty ("memory3_used", true, nullptr);
     source.getValueTreeState().state.setProperty ("memory3_name", "Big Snare", nullptr);
@@ -118,16 +119,16 @@ TEST (State, RoundTripRestoresEveryValueAndExtraRootProperties)
 TEST (State, PartialTreesFollowTheFrameworkRules)
 {
     CorvaneReverbAudioProcessor processor;
-    setRawValue (processor, "routing", 2.0f);
-    setRawValue (processor, "decay", 10.0f);
+    setRawValue (processor, Param::routing, 2.0f);
+    setRawValue (processor, Param::decay, 10.0f);
 
     // No child for routing keeps it; a child without a value takes the default; values clamp.
     restoreState (processor,
                   wrapXml (paramsXml ("<PARAM id=\"decay\"/><PARAM id=\"predelay\" value=\"500\"/>"
                                       "<PARAM id=\"nonsense\" value=\"3\"/>")));
-    EXPECT_EQ (rawValue (processor, "routing"), 2.0f);
-    EXPECT_EQ (rawValue (processor, "decay"), 58.0f);
-    EXPECT_EQ (rawValue (processor, "predelay"), 255.0f);
+    EXPECT_EQ (rawValue (processor, Param::routing), 2.0f);
+    EXPECT_EQ (rawValue (processor, Param::decay), 58.0f);
+    EXPECT_EQ (rawValue (processor, Param::predelay), 255.0f);
     EXPECT_FALSE (stateText (processor).contains ("nonsense")) << stateText (processor);
 }
 
@@ -162,12 +163,12 @@ TEST (State, DamagedTreesLeaveEveryParameterFiniteAndInRange)
     {
         SCOPED_TRACE (c.name);
         CorvaneReverbAudioProcessor processor;
-        setRawValue (processor, "decay", 77.0f);
+        setRawValue (processor, Param::decay, 77.0f);
         restoreState (processor,
                       wrapXml (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS") + c.rootAttributes + ">"
                                + c.children + "</PARAMETERS>"));
-        EXPECT_EQ (rawValue (processor, "dryWet"), c.dryWet);
-        EXPECT_EQ (rawValue (processor, "decay"), c.decay);
+        EXPECT_EQ (rawValue (processor, Param::dryWet), c.dryWet);
+        EXPECT_EQ (rawValue (processor, Param::decay), c.decay);
 
         // Saved again: one PARAM per parameter with a finite value in range, and the memories.
         const auto xml = juce::parseXML (stateText (processor));
@@ -176,8 +177,9 @@ TEST (State, DamagedTreesLeaveEveryParameterFiniteAndInRange)
         for (const auto* child : xml->getChildIterator())
         {
             EXPECT_TRUE (child->hasTagName ("PARAM"));
-            const auto index = parameterIndex (child->getStringAttribute ("id").toStdString());
-            ASSERT_GE (index, 0);
+            const auto param = paramFromId (child->getStringAttribute ("id").toStdString());
+            ASSERT_TRUE (param.has_value());
+            const auto index = (int) *param;
             const double value = child->getDoubleAttribute ("value");
             EXPECT_TRUE (std::isfinite (value));
             EXPECT_GE (value, kParameters[(size_t) index].minimum);
@@ -197,7 +199,7 @@ TEST (State, DeeplyNestedBlocksAreIgnored)
     for (int i = 0; i < 30000; ++i)
         deep << "<PARAM>";
     CorvaneReverbAudioProcessor processor;
-    setRawValue (processor, "decay", 77.0f);
+    setRawValue (processor, Param::decay, 77.0f);
     const auto before = saveState (processor);
     restoreState (processor, wrapXml (paramsXml (deep.toRawUTF8())));
     EXPECT_EQ (saveState (processor), before);
@@ -208,12 +210,12 @@ TEST (State, NonFiniteValuesKeepTheCurrentValue)
     for (auto text : { "nan", "inf", "-inf" })
     {
         CorvaneReverbAudioProcessor processor;
-        setRawValue (processor, "size", 33.0f);
+        setRawValue (processor, Param::size, 33.0f);
         restoreState (processor,
                       wrapXml (paramsXml (
                           (juce::String ("<PARAM id=\"size\" value=\"") + text + "\"/><PARAM id=\"decay\" value=\"20\"/>").toRawUTF8())));
-        EXPECT_EQ (rawValue (processor, "size"), 33.0f) << text;
-        EXPECT_EQ (rawValue (processor, "decay"), 20.0f) << text;
+        EXPECT_EQ (rawValue (processor, Param::size), 33.0f) << text;
+        EXPECT_EQ (rawValue (processor, Param::decay), 20.0f) << text;
     }
 }
 
@@ -244,18 +246,18 @@ TEST (State, MalformedBlocksAreIgnored)
     for (const auto& [name, block] : cases)
     {
         CorvaneReverbAudioProcessor processor;
-        setRawValue (processor, "decay", 77.0f);
+        setRawValue (processor, Param::decay, 77.0f);
         processor.getValueTreeState().state.setProperty ("memory1_used", true, nullptr);
         const auto before = saveState (processor);
         restoreState (processor, block);
         EXPECT_EQ (saveState (processor), before) << name;
-        EXPECT_EQ (rawValue (processor, "decay"), 77.0f) << name;
+        EXPECT_EQ (rawValue (processor, Param::decay), 77.0f) << name;
     }
 
     // A length beyond the block is cut to the bytes present.
     CorvaneReverbAudioProcessor processor;
     restoreState (processor, wrapXml (validXml, 100000u));
-    EXPECT_EQ (rawValue (processor, "decay"), 3.0f);
+    EXPECT_EQ (rawValue (processor, Param::decay), 3.0f);
 }
 
 // Seeded damage to a saved state with a memory in it, restored case after
@@ -284,7 +286,7 @@ TEST (State, FuzzedBlocksLeaveEveryParameterFiniteAndInRange)
 
         for (const auto& spec : kParameters)
         {
-            const float value = rawValue (processor, juce::String (spec.id.data(), spec.id.size()));
+            const float value = rawValue (processor, spec.param);
             ASSERT_TRUE (std::isfinite (value) && value >= spec.minimum && value <= spec.maximum)
                 << spec.id << " is " << value << " after case " << i << " of seed " << seed;
         }
@@ -417,7 +419,7 @@ TEST (State, BlocksAtTheBoundsRestoreQuicklyAndBeyondThemAreRefused)
     {
         SCOPED_TRACE (c.name);
         CorvaneReverbAudioProcessor processor;
-        setRawValue (processor, "decay", 77.0f);
+        setRawValue (processor, Param::decay, 77.0f);
         const auto before = saveState (processor);
         const auto block = wrapXml (c.text);
         const auto milliseconds = timed ([&] { restoreState (processor, block); });
@@ -426,7 +428,7 @@ TEST (State, BlocksAtTheBoundsRestoreQuicklyAndBeyondThemAreRefused)
         EXPECT_EQ (saveState (processor) == before, ! c.accepted);
         if (c.accepted)
         {
-            EXPECT_EQ (rawValue (processor, "decay"), 58.0f);
+            EXPECT_EQ (rawValue (processor, Param::decay), 58.0f);
             EXPECT_EQ (memories::name (processor.getValueTreeState(), 0).length(), memories::kMaxNameLength);
             const auto saved = saveState (processor);
             restoreState (processor, saved);

@@ -151,8 +151,8 @@ ParseResult parseArguments (const std::vector<std::string>& args)
                 return result;
             }
             const auto id = assignment->substr (0, equals);
-            const int index = parameterIndex (id);
-            if (index < 0)
+            const auto param = paramFromId (id);
+            if (! param)
             {
                 std::vector<std::string> ids;
                 for (const auto& spec : kParameters)
@@ -165,13 +165,13 @@ ParseResult parseArguments (const std::vector<std::string>& args)
                 return result;
             }
             std::string valueError;
-            const auto value = parseParameterValue (kParameters[(size_t) index], assignment->substr (equals + 1), valueError);
+            const auto value = parseParameterValue (specOf (*param), assignment->substr (equals + 1), valueError);
             if (! value)
             {
                 result.error = "--set " + *assignment + ": " + valueError;
                 return result;
             }
-            options.settings.push_back ({ index, *value });
+            options.settings.push_back ({ *param, *value });
         }
         else if (arg == "--block")
         {
@@ -279,12 +279,7 @@ std::vector<std::string> closeNames (const std::string& name, const std::vector<
 
 AppliedValue applyValue (const ParameterSpec& spec, double value)
 {
-    // As the parameter does it: clamped to the range, then snapped to the step.
-    const double clamped = std::clamp (value, (double) spec.minimum, (double) spec.maximum);
-    double snapped = clamped;
-    if (spec.step > 0.0f)
-        snapped = spec.minimum + spec.step * std::round ((clamped - spec.minimum) / spec.step);
-    const auto applied = (float) std::clamp (snapped, (double) spec.minimum, (double) spec.maximum);
+    const auto applied = snappedValue (spec, value);
 
     std::ostringstream given;
     given << value;
@@ -294,7 +289,7 @@ AppliedValue applyValue (const ParameterSpec& spec, double value)
         return { applied,
                  setting + " is outside " + formatNumber (spec.minimum) + " .. " + formatNumber (spec.maximum) + "; using "
                      + describeValue (spec, applied) };
-    if (std::abs (snapped - value) > 1.0e-6 * std::max (1.0, std::abs (value)))
+    if (std::abs ((double) applied - value) > 1.0e-6 * std::max (1.0, std::abs (value)))
     {
         const std::string what = spec.kind == ParameterKind::floating ? "is not on the parameter's step of " + formatNumber (spec.step)
                                                                       : std::string ("is not a whole choice");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterTable.h"
+#include "ParameterTable.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@ namespace corvane::render
 {
 struct ParameterSetting
 {
-    int parameterIndex;
+    Param param;
     double value; // as typed, before the parameter clamps and snaps it
 };
 

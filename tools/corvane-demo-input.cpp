@@ -1,7 +1,7 @@
 // Writes the demo input: a short groove of synthesised drum hits and a chord,
 // made here so the project ships no recorded audio.
 
-#include "tools/SingleArgument.h"
+#include "SingleArgument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

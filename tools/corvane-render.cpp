@@ -1,8 +1,9 @@
 // Offline renderer: runs an audio file through the plug-in's processor and
 // writes the result, reverb tail included, as a 24-bit WAV.
 
-#include "plugin/AudioLevels.h"
-#include "plugin/CorvaneReverbAudioProcessor.h"
+#include "AudioLevels.h"
+#include "CorvaneReverbAudioProcessor.h"
+#include "Parameters.h"
 #include "RenderFiles.h"
 #include "RenderOptions.h"
 
@@ -133,13 +134,8 @@ void applySettings (CorvaneReverbAudioProcessor& processor, const std::vector<re
 {
     for (const auto& setting : settings)
     {
-        const auto& spec = kParameters[(size_t) setting.parameterIndex];
-        const auto applied = render::applyValue (spec, setting.value);
-        auto* parameter = processor.getValueTreeState().getParameter (juce::String (spec.id.data(), spec.id.size()));
-
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (applied.value));
-        parameter->endChangeGesture();
+        const auto applied = render::applyValue (specOf (setting.param), setting.value);
+        setInGesture (processor.getValueTreeState(), setting.param, applied.value);
 
         if (! applied.warning.empty())
             std::cerr << "corvane-render: warning: " << applied.warning << std::endl;

@@ -3,10 +3,10 @@
 // signal flowing (meters and headroom lamps), with the preset browser open and
 // with the curves open. Needs a display (xvfb-run).
 
-#include "editor/CorvaneReverbAudioProcessorEditor.h"
-#include "plugin/CorvaneReverbAudioProcessor.h"
-#include "tools/MessagePump.h"
-#include "tools/SingleArgument.h"
+#include "CorvaneReverbAudioProcessor.h"
+#include "CorvaneReverbAudioProcessorEditor.h"
+#include "MessagePump.h"
+#include "SingleArgument.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,11 @@
 #include "CurveViews.h"
 
-#include "../PanelPalette.h"
 #include "CorvaneLookAndFeel.h"
-#include "engine/EngineParams.h"
-#include "engine/ReverbCore.h"
-#include "engine/VoicingTables.h"
+#include "EngineParams.h"
+#include "PanelPalette.h"
+#include "Parameters.h"
+#include "ReverbCore.h"
+#include "VoicingTables.h"
 
 namespace corvane
 {
@@ -122,11 +123,10 @@ CurveBase::CurveBase (juce::AudioProcessorValueTreeState& stateToUse)
 
 CurveBase::~CurveBase() { stopTimer(); }
 
-float CurveBase::parameter (const juce::String& id) const
+float CurveBase::parameter (Param param) const
 {
-    if (auto* p = state.getParameter (id))
-        return p->convertFrom0to1 (p->getValue());
-    return 0.0f;
+    auto& p = parameterOf (state, param);
+    return p.convertFrom0to1 (p.getValue());
 }
 
 juce::Rectangle<float> CurveBase::titleArea() const
@@ -166,8 +166,8 @@ juce::Rectangle<float> CurveBase::drawCurveFrame (juce::Graphics& g, const juce:
 void DecayCurveView::paint (juce::Graphics& g)
 {
     const auto plot = drawCurveFrame (g, "RT60 DELIVERED");
-    const float rtLow = parameter ("rtLow"), rtHigh = parameter ("rtHigh");
-    const auto times = curves::decayTimes (parameter ("decay"), rtLow, rtHigh);
+    const float rtLow = parameter (Param::rtLow), rtHigh = parameter (Param::rtHigh);
+    const auto times = curves::decayTimes (parameter (Param::decay), rtLow, rtHigh);
     const auto heightOf = [&] (float seconds) { return plot.getY() + plot.getHeight() - seconds / times.scale * plot.getHeight(); };
     const auto bandFactor = [] (float hz, float low, float high) {
         return hz < ReverbCore::kTankLowShelfHz ? low : hz > ReverbCore::kTankHighShelfHz ? high : 1.0f;
@@ -197,9 +197,9 @@ void DecayCurveView::paint (juce::Graphics& g)
 void ToneCurveView::paint (juce::Graphics& g)
 {
     const auto plot = drawCurveFrame (g, "SEND RESPONSE");
-    const float lowCut = parameter ("lowCut"), tilt = parameter ("lowTilt");
+    const float lowCut = parameter (Param::lowCut), tilt = parameter (Param::lowTilt);
     // With highCut at -1 the character's own high cut is what the user hears.
-    const float highCut = curves::effectiveHighCut (parameter ("highCut"), parameter ("preset"));
+    const float highCut = curves::effectiveHighCut (parameter (Param::highCut), parameter (Param::preset));
     const float corner = std::max (highCut, 200.0f);
 
     g.setColour (atAlpha (palette::outlineGrey, 0.6f));

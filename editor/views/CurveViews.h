@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace corvane
@@ -43,7 +45,7 @@ public:
     ~CurveBase() override;
 
 protected:
-    float parameter (const juce::String& id) const;
+    float parameter (Param param) const;
     // The frame, title and frequency grid; returns the plot area.
     juce::Rectangle<float> drawCurveFrame (juce::Graphics& g, const juce::String& title);
     // The title line, where the views print their values.

@@ -1,7 +1,7 @@
 #include "PeakMeter.h"
 
-#include "../PanelPalette.h"
 #include "CorvaneLookAndFeel.h"
+#include "PanelPalette.h"
 
 namespace corvane
 {

@@ -1,6 +1,6 @@
 #include "PresetBrowser.h"
 
-#include "../PanelPalette.h"
+#include "PanelPalette.h"
 
 namespace corvane
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExpectedParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -19,29 +21,7 @@ enum class Format
 const char* formatName (Format format);
 inline void PrintTo (Format format, std::ostream* out) { *out << formatName (format); }
 
-// The 33 parameters a host should list, in order.
-enum class Kind
-{
-    floating,
-    choice,
-    toggle
-};
-
-struct ExpectedParameter
-{
-    const char* id;
-    const char* name;
-    Kind kind;
-    float minimum, maximum, step, defaultValue;
-    std::vector<const char*> choices;
-
-    float toNormalised (float value) const;
-    float fromNormalised (float normalised) const;
-    // A value on the parameter's grid, a fraction f of the way through its range.
-    float valueAt (float fraction) const;
-};
-
-const std::vector<ExpectedParameter>& expectedParameters();
+using test::ExpectedParameter, test::expectedParameters, test::Kind;
 
 // Owns the plug-in formats for the whole test program. LV2 hosting searches
 // ~/.lv2, so HOME is pointed at a temporary folder linking to the built bundle

@@ -1,5 +1,6 @@
 #include "MemorySlots.h"
 
+#include "Parameters.h"
 #include "StoredValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,9 +13,7 @@ namespace
 
     juce::String defaultName (int slot) { return "Memory " + juce::String (slot); }
 
-    juce::String toString (std::string_view text) { return juce::String (text.data(), text.size()); }
-
-    bool isParameterId (const juce::String& text) { return parameterIndex (text.toStdString()) >= 0; }
+    bool isParameterId (const juce::String& text) { return paramFromId (text.toStdString()).has_value(); }
 
     // "memory" and one digit, then "_" and what follows, or nothing.
     juce::String fieldOf (const juce::String& propertyName)
@@ -26,7 +25,7 @@ namespace
     }
 } // namespace
 
-juce::Identifier valueProperty (int slot, const juce::String& parameterId) { return prefix (slot) + parameterId; }
+juce::Identifier valueProperty (int slot, Param param) { return prefix (slot) + paramId (param); }
 juce::Identifier usedProperty (int slot) { return prefix (slot) + "used"; }
 juce::Identifier nameProperty (int slot) { return prefix (slot) + "name"; }
 
@@ -70,9 +69,9 @@ void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::Str
 {
     auto tree = state.copyState();
 
-    for (const auto id : kParameterIds)
-        if (const auto* raw = state.getRawParameterValue (toString (id)))
-            tree.setProperty (valueProperty (slot, toString (id)), (double) raw->load(), nullptr);
+    for (const auto param : kStoredParameters)
+        if (const auto* raw = state.getRawParameterValue (paramId (param)))
+            tree.setProperty (valueProperty (slot, param), (double) raw->load(), nullptr);
 
     tree.setProperty (usedProperty (slot), true, nullptr);
     const auto trimmed = slotName.trim().substring (0, kMaxNameLength).trim();
@@ -82,21 +81,21 @@ void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::Str
     state.replaceState (tree);
 }
 
-std::vector<std::pair<juce::String, float>> storedValues (juce::AudioProcessorValueTreeState& state, int slot)
+std::vector<std::pair<Param, float>> storedValues (juce::AudioProcessorValueTreeState& state, int slot)
 {
     const auto tree = state.copyState();
-    std::vector<std::pair<juce::String, float>> values;
+    std::vector<std::pair<Param, float>> values;
     if (! (bool) tree.getProperty (usedProperty (slot), false))
         return values;
 
-    for (const auto id : kParameterIds)
+    for (const auto param : kStoredParameters)
     {
-        const auto* stored = tree.getPropertyPointer (valueProperty (slot, toString (id)));
-        if (stored == nullptr || state.getParameter (toString (id)) == nullptr)
+        const auto* stored = tree.getPropertyPointer (valueProperty (slot, param));
+        if (stored == nullptr)
             continue;
 
         if (const auto value = storedParameterValue ((double) *stored))
-            values.emplace_back (toString (id), *value);
+            values.emplace_back (param, *value);
     }
     return values;
 }

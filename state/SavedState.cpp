@@ -1,6 +1,6 @@
 #include "SavedState.h"
 
-#include "presets/MemorySlots.h"
+#include "MemorySlots.h"
 
 #include <array>
 #include <charconv>

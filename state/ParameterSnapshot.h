@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engine/EngineParams.h"
+#include "EngineParams.h"
 #include "ParameterTable.h"
 
 #include <atomic>
@@ -8,7 +8,7 @@
 namespace corvane
 {
 // The raw value holders of the 33 parameters, in table order.
-using RawParameterValues = std::array<const std::atomic<float>*, kParameters.size()>;
+using RawParameterValues = std::array<const std::atomic<float>*, kNumParameters>;
 
 // Copies the current raw values into the engine's two records: choices rounded
 // to the nearest integer (ties to even), switches on above 0.5.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterTable.h"
+#include "ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,29 +28,16 @@ inline constexpr int kNumSlots = 10;
 inline constexpr int kMaxNameLength = 128;
 
 // What a memory holds, in the order a read writes the values back.
-inline constexpr std::array<std::string_view, kParameters.size()> kParameterIds {
-    "character",  "decay",      "modDepth", "mix",       "delayMix",    "delaySync", "detune",  "dryWet", "earlyDelay",
-    "earlyLevel", "effectMode", "highCut",  "inputLink", "k1",          "k2",        "lfoRate", "lowCut", "lowTilt",
-    "outputGain", "pingPong",   "predelay", "preset",    "reverbTail",  "routing",   "rtHigh",  "rtLow",  "size",
-    "subDelay",   "subLevel",   "t1",       "t2",        "vintageConv", "width",
+inline constexpr std::array<Param, kNumParameters> kStoredParameters {
+    Param::character, Param::decay,      Param::modDepth,   Param::mix,         Param::delayMix,   Param::delaySync, Param::detune,
+    Param::dryWet,    Param::earlyDelay, Param::earlyLevel, Param::effectMode,  Param::highCut,    Param::inputLink, Param::k1,
+    Param::k2,        Param::lfoRate,    Param::lowCut,     Param::lowTilt,     Param::outputGain, Param::pingPong,  Param::predelay,
+    Param::preset,    Param::reverbTail, Param::routing,    Param::rtHigh,      Param::rtLow,      Param::size,      Param::subDelay,
+    Param::subLevel,  Param::t1,         Param::t2,         Param::vintageConv, Param::width,
 };
+static_assert (namesEveryParameterOnce (kStoredParameters));
 
-// Every parameter once: as many IDs as parameters, each naming one, none twice.
-static_assert (
-    []
-    {
-        for (size_t i = 0; i < kParameterIds.size(); ++i)
-        {
-            if (parameterIndex (kParameterIds[i]) < 0)
-                return false;
-            for (size_t j = 0; j < i; ++j)
-                if (kParameterIds[j] == kParameterIds[i])
-                    return false;
-        }
-        return true;
-    }());
-
-juce::Identifier valueProperty (int slot, const juce::String& parameterId);
+juce::Identifier valueProperty (int slot, Param param);
 juce::Identifier usedProperty (int slot);
 juce::Identifier nameProperty (int slot);
 
@@ -73,6 +60,6 @@ juce::String proposedName (juce::AudioProcessorValueTreeState& state, int slot);
 void write (juce::AudioProcessorValueTreeState& state, int slot, const juce::String& name);
 
 // A used slot's values in read order; values that are not finite numbers
-// (a damaged project) and IDs that name no parameter are left out.
-std::vector<std::pair<juce::String, float>> storedValues (juce::AudioProcessorValueTreeState& state, int slot);
+// (a damaged project) are left out.
+std::vector<std::pair<Param, float>> storedValues (juce::AudioProcessorValueTreeState& state, int slot);
 } // namespace corvane::memories
