@@ -19,6 +19,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
 {
     corvane::retainFontLookup();
     setLookAndFeel (&lookAndFeel);
+    canvas.setComponentID ("canvas");
     addAndMakeVisible (canvas);
 
     // The canvas itself lets double-clicks through to the editor; its children still get theirs.
@@ -31,17 +32,22 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     getConstrainer()->setFixedAspectRatio (2.0);
     setSize (960, 480);
 
-    for (auto& display : displays)
+    for (size_t i = 0; i < displays.size(); ++i)
     {
-        canvas.addAndMakeVisible (display);
-        display.setInterceptsMouseClicks (false, false);
+        displays[i].setComponentID ("displays." + juce::String (i));
+        canvas.addAndMakeVisible (displays[i]);
+        displays[i].setInterceptsMouseClicks (false, false);
     }
 
-    for (auto& lamp : headroomLamps)
-        canvas.addAndMakeVisible (lamp);
+    for (size_t i = 0; i < headroomLamps.size(); ++i)
+    {
+        headroomLamps[i].setComponentID ("headroomLamps." + juce::String (i));
+        canvas.addAndMakeVisible (headroomLamps[i]);
+    }
     canvas.addAndMakeVisible (inMeter);
     canvas.addAndMakeVisible (outMeter);
 
+    valueEntryField.setComponentID ("valueEntryField");
     valueEntryField.setVisible (false);
     valueEntryField.setJustification (juce::Justification::centred);
     valueEntryField.setInputRestrictions (corvane::DataEntry::maxEntryLength, "0123456789.-");
@@ -67,13 +73,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     };
     canvas.addChildComponent (valueEntryField);
 
-    buzzerKey.setStyle (KeyStyle::Buzzer);
-    buzzerKey.setLegends ("BUZZER", {});
-    buzzerKey.setClickingTogglesState (true);
-    // The click may still be repeating from an editor that was closed.
-    buzzerKey.setToggleState (plugin.buzzerOn.load(), juce::dontSendNotification);
-    canvas.addAndMakeVisible (buzzerKey);
-
+    presetNameField.setComponentID ("presetNameField");
     presetNameField.setMultiLine (false, false);
     presetNameField.setFont (corvane::sansFont (16.0f, 400));
     presetNameField.setJustification (juce::Justification::centredLeft);
@@ -89,14 +89,14 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     canvas.addAndMakeVisible (presetNameField);
 
     buildKeys();
-    wireProgramKeys();
 
+    dnaLabel.setComponentID ("dnaLabel");
     dnaLabel.setColour (juce::Label::textColourId, palette::legendGrey);
     dnaLabel.setFont (corvane::monoFont (8.5f, 400));
     dnaLabel.setJustificationType (juce::Justification::centredLeft);
+    dnaLabel.setText ("CIRCUIT DNA " + juce::String (corvane::circuitSerial.data(), corvane::circuitSerial.size()),
+                      juce::dontSendNotification);
     canvas.addAndMakeVisible (dnaLabel);
-
-    buildToggleKeys();
 
     // Keyboard focus rests on the editor itself between typed entries.
     setWantsKeyboardFocus (true);
@@ -112,9 +112,7 @@ CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
     stopTimer();
     removeMouseListener (&entryFieldCloser);
     setLookAndFeel (nullptr);
-    vintageAttachment.reset();
-    delaySyncAttachment.reset();
-    pingPongAttachment.reset();
+    switchAttachments.clear();
     presetBrowser.reset();
     curvePanel.reset();
     corvane::releaseFontLookup();
@@ -123,144 +121,50 @@ CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
 //==============================================================================
 void CorvaneReverbAudioProcessorEditor::buildKeys()
 {
-    const std::pair<PanelKey*, const char*> functionKeys[] {
-        { &prevKey, "PREV" }, { &nextKey, "NEXT" }, { &saveKey, "SAVE" }, { &curvesKey, "CURVES" }, { &browseKey, "BROWSE" }
-    };
-
-    for (auto [key, legend] : functionKeys)
+    for (size_t i = 0; i < kKeys.size(); ++i)
     {
-        key->setStyle (KeyStyle::Function);
-        key->setLegends (legend, {});
-        canvas.addAndMakeVisible (*key);
-    }
-
-    curvesKey.onClick = [this] { toggleCurvePanel(); };
-    browseKey.onClick = [this] { togglePresetBrowser(); };
-
-    const auto filterRows = filterKeyRows();
-
-    for (size_t row = 0; row < 4; ++row)
-    {
-        for (size_t k = 0; k < 4; ++k)
-        {
-            auto& key = (*filterRows[row])[k];
-            key.setStyle (KeyStyle::Preset);
-            key.setLegends (corvane::kFilterKeyGroups[row].legends[k], {});
-            canvas.addAndMakeVisible (key);
-        }
-    }
-
-    buildPageKeys();
-
-    const char* reverbLegends[] { "A", "B", "C", "D" };
-    const char* echoUpper[] { "ECHO", "ECHO", "DELAY", "DELAY" };
-    const char* echoLower[] { "1", "2", "1", "2" };
-
-    for (size_t k = 0; k < 4; ++k)
-    {
-        reverbKeys[k].setStyle (KeyStyle::ReverbProgram);
-        reverbKeys[k].setLegends (reverbLegends[k], "REVERB");
-        canvas.addAndMakeVisible (reverbKeys[k]);
-    }
-
-    for (size_t k = 0; k < 4; ++k)
-    {
-        echoKeys[k].setStyle (KeyStyle::EchoProgram);
-        echoKeys[k].setLegends (echoUpper[k], echoLower[k]);
-        canvas.addAndMakeVisible (echoKeys[k]);
-    }
-
-    writeKey.setStyle (KeyStyle::MemoryWrite);
-    writeKey.setLegends ("WRITE", {});
-    readKey.setStyle (KeyStyle::MemoryRead);
-    readKey.setLegends ("READ", {});
-    upKey.setStyle (KeyStyle::MemoryRead);
-    upKey.setLegends ("UP", {});
-    downKey.setStyle (KeyStyle::MemoryRead);
-    downKey.setLegends ("DOWN", {});
-
-    for (auto* key : { &upKey, &downKey })
-        key->setRepeatSpeed (350, 70, 70);
-
-    upKey.onClick = [this] { nudgeSelected (1); };
-    downKey.onClick = [this] { nudgeSelected (-1); };
-
-    for (auto* key : { &writeKey, &readKey, &upKey, &downKey })
-        canvas.addAndMakeVisible (*key);
-
-    buildKeypad();
-}
-
-void CorvaneReverbAudioProcessorEditor::buildPageKeys()
-{
-    for (size_t i = 0; i < pageKeys.size(); ++i)
-    {
-        const auto& page = corvane::parameterPages[i];
-        auto& key = pageKeys[i];
-        canvas.addChildComponent (key);
-
-        if (! page.param)
+        const auto& row = kKeys[i];
+        auto& panelKey = keys[i];
+        panelKey.setComponentID (keyName (row));
+        canvas.addChildComponent (panelKey);
+        if (! isShown (row))
             continue;
 
-        key.setStyle (page.style);
-        key.setLegends (page.upperLegend, page.lowerLegend);
-        key.setSubLegend (corvane::rangeLegend (page));
-        key.onClick = [this, &page] { selectPage (page.param, page.step()); };
-        key.onDragSteps = [this, i] (float steps) { dragPage ((int) i, steps); };
-        key.setVisible (true);
-    }
-}
+        panelKey.setStyle (row.style);
+        panelKey.setLegends (row.upperLegend, row.lowerLegend);
+        panelKey.onClick = [this, &row] { perform (row); };
+        panelKey.setVisible (true);
 
-void CorvaneReverbAudioProcessorEditor::buildKeypad()
-{
-    auto addDigit = [this] (int digit)
-    {
-        const auto c = (juce::juce_wchar) ('0' + digit);
-        auto& key = digitKeys[(size_t) digit];
-        key.setStyle (KeyStyle::Digit);
-        key.setLegends (juce::String::charToString (c), {});
-        key.onClick = [this, c] { appendEntry (c); };
-        canvas.addAndMakeVisible (key);
-    };
-
-    for (const auto& row : layout::keypadDigits)
-        for (auto digit : row)
-            addDigit (digit);
-
-    addDigit (0);
-
-    pointKey.setStyle (KeyStyle::Digit);
-    pointKey.setLegends (".", {});
-    pointKey.onClick = [this] { appendEntry ('.'); };
-    canvas.addAndMakeVisible (pointKey);
-
-    enterKey.setStyle (KeyStyle::Enter);
-    enterKey.setLegends ("ENTER", {});
-    enterKey.onClick = [this] { enterPressed(); };
-    canvas.addAndMakeVisible (enterKey);
-}
-
-void CorvaneReverbAudioProcessorEditor::buildToggleKeys()
-{
-    const std::pair<PanelKey*, const char*> toggles[] { { &vintageKey, "VINTAGE OUT" },
-                                                        { &delaySyncKey, "DELAY SYNC" },
-                                                        { &pingPongKey, "PING-PONG" } };
-
-    for (auto [key, name] : toggles)
-    {
-        key->setStyle (KeyStyle::Function);
-        key->setLegends (juce::String (name) + " - OFF", {});
-        key->setClickingTogglesState (true);
-        key->onStateChange = [this, key = key, name = juce::String (name)] { updateSwitchKey (*key, name); };
-        canvas.addAndMakeVisible (*key);
+        if (row.light == KeyLight::ownState)
+            panelKey.setClickingTogglesState (true);
+        if (row.param)
+        {
+            panelKey.setLegends (juce::String (row.upperLegend) + " - OFF", {});
+            panelKey.onStateChange = [this, &panelKey, &row] { updateSwitchKey (panelKey, row.upperLegend); };
+        }
+        if (row.group == KeyGroup::pageKeys)
+        {
+            panelKey.setSubLegend (corvane::rangeLegend (corvane::parameterPages[(size_t) row.index]));
+            panelKey.onDragSteps = [this, &row] (float steps) { dragPage (row.index, steps); };
+        }
+        if (row.action == KeyAction::nudgeUp || row.action == KeyAction::nudgeDown)
+            panelKey.setRepeatSpeed (350, 70, 70);
     }
 
-    auto& state = plugin.state;
+    // The click may still be repeating from an editor that was closed.
+    key (KeyGroup::buzzerKey).setToggleState (plugin.buzzerOn.load(), juce::dontSendNotification);
+
     using Attachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using corvane::Param, corvane::paramId;
-    vintageAttachment = std::make_unique<Attachment> (state, paramId (Param::vintageConv), vintageKey);
-    delaySyncAttachment = std::make_unique<Attachment> (state, paramId (Param::delaySync), delaySyncKey);
-    pingPongAttachment = std::make_unique<Attachment> (state, paramId (Param::pingPong), pingPongKey);
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        if (const auto param = kKeys[i].param)
+            switchAttachments.push_back (std::make_unique<Attachment> (plugin.state, corvane::paramId (*param), keys[i]));
+}
+
+corvane_panel::PanelKey& CorvaneReverbAudioProcessorEditor::key (KeyGroup group, int index)
+{
+    const int row = keyRow (group, index);
+    jassert (row >= 0);
+    return keys[(size_t) juce::jmax (0, row)];
 }
 
 //==============================================================================
@@ -283,43 +187,13 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
         headroomLamps[(size_t) i].setBounds (layout::headroomLamps.cell (i).toRect());
     }
 
-    buzzerKey.setBounds (layout::buzzerKey.toRect());
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        keys[i].setBounds (kKeys[i].box.toRect());
+
     inMeter.setBounds (layout::meters.cell (0).toRect());
     outMeter.setBounds (layout::meters.cell (1).toRect());
     presetNameField.setBounds (layout::presetNameField.toRect());
-    prevKey.setBounds (layout::prevKey.toRect());
-    nextKey.setBounds (layout::nextKey.toRect());
-    saveKey.setBounds (layout::saveKey.toRect());
-    curvesKey.setBounds (layout::toggleKeys.cell (0, 1).toRect());
-    browseKey.setBounds (layout::browseKey.toRect());
-
-    const auto filterRows = filterKeyRows();
-    std::array<PanelKey*, 4> memoryColumn { &writeKey, &readKey, &upKey, &downKey };
-
-    for (int k = 0; k < 4; ++k)
-    {
-        for (int section = 0; section < 4; ++section)
-            (*filterRows[(size_t) section])[(size_t) k].setBounds (layout::filterKeys (section).cell (k).toRect());
-
-        reverbKeys[(size_t) k].setBounds (layout::programKeys.cell (0, k).toRect());
-        echoKeys[(size_t) k].setBounds (layout::programKeys.cell (1, k).toRect());
-        memoryColumn[(size_t) k]->setBounds (layout::programKeys.cell (2, k).toRect());
-    }
-
-    for (int i = 0; i < (int) pageKeys.size(); ++i)
-        pageKeys[(size_t) i].setBounds (layout::pageKeys.cell (i % layout::pageKeysPerRow, i / layout::pageKeysPerRow).toRect());
-
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            digitKeys[(size_t) layout::keypadDigits[row][column]].setBounds (layout::keypad.cell (column, row).toRect());
-
-    digitKeys[0].setBounds (layout::zeroKey.toRect());
-    pointKey.setBounds (layout::pointKey.toRect());
-    enterKey.setBounds (layout::enterKey.toRect());
     dnaLabel.setBounds (layout::dnaLabel.toRect());
-    vintageKey.setBounds (layout::toggleKeys.cell (0).toRect());
-    delaySyncKey.setBounds (layout::toggleKeys.cell (1).toRect());
-    pingPongKey.setBounds (layout::toggleKeys.cell (2).toRect());
 
     for (auto* overlay : { presetBrowser.get(), curvePanel.get() })
         if (overlay != nullptr)
@@ -327,32 +201,32 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
 }
 
 //==============================================================================
-void CorvaneReverbAudioProcessorEditor::timerCallback()
+void CorvaneReverbAudioProcessorEditor::timerCallback() { pollPlugin(); }
+
+void CorvaneReverbAudioProcessorEditor::pollPlugin()
 {
     refreshPanel();
     updateHeadroomLamps();
     followCurrentPreset();
-    dnaLabel.setText ("CIRCUIT DNA " + juce::String (corvane::circuitSerial.data(), corvane::circuitSerial.size()),
-                      juce::dontSendNotification);
 }
 
 void CorvaneReverbAudioProcessorEditor::togglePresetBrowser()
 {
-    toggleOverlay (presetBrowser, browseKey, &CorvaneReverbAudioProcessorEditor::createPresetBrowser);
+    toggleOverlay (presetBrowser, key (KeyGroup::browseKey), &CorvaneReverbAudioProcessorEditor::createPresetBrowser);
 }
 
 void CorvaneReverbAudioProcessorEditor::toggleCurvePanel()
 {
-    toggleOverlay (curvePanel, curvesKey, &CorvaneReverbAudioProcessorEditor::createCurvePanel);
+    toggleOverlay (curvePanel, key (KeyGroup::curvesKey), &CorvaneReverbAudioProcessorEditor::createCurvePanel);
 }
 
-void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& key,
+void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& overlayKey,
                                                        std::unique_ptr<juce::Component> (CorvaneReverbAudioProcessorEditor::*create)())
 {
     if (overlay != nullptr)
     {
         overlay.reset();
-        key.setLit (false);
+        overlayKey.setLit (false);
         return;
     }
 
@@ -360,12 +234,13 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
     overlay->setBounds (layout::overlay.toRect());
     canvas.addAndMakeVisible (*overlay);
     overlay->toFront (false);
-    key.setLit (true);
+    overlayKey.setLit (true);
 }
 
 std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createPresetBrowser()
 {
     auto browser = std::make_unique<corvane::PresetBrowser> (plugin.presets);
+    browser->setComponentID ("presetBrowser");
     browser->onClose = [this] { closeOverlayLater (presetBrowser, &CorvaneReverbAudioProcessorEditor::togglePresetBrowser); };
     return browser;
 }
@@ -373,6 +248,7 @@ std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createPreset
 std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createCurvePanel()
 {
     auto panel = std::make_unique<corvane::CurvePanel> (plugin.state);
+    panel->setComponentID ("curvePanel");
     panel->onClose = [this] { closeOverlayLater (curvePanel, &CorvaneReverbAudioProcessorEditor::toggleCurvePanel); };
     return panel;
 }

@@ -4,6 +4,7 @@
 #include "EngineParams.h"
 #include "Lamp.h"
 #include "PanelKey.h"
+#include "PanelKeys.h"
 #include "PanelLink.h"
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
@@ -13,9 +14,11 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
-// The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window.
-// It never listens to parameters; a 20 Hz timer polls them.
+// The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window,
+// its keys built from one table (PanelKeys.h). It never listens to parameters;
+// a 20 Hz timer polls them, and each change on the panel refreshes it once.
 class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
                                           private juce::Timer
 {
@@ -39,9 +42,18 @@ public:
     void beginValueEntry (std::optional<corvane::Param> param, float step);
 
     // Refresh
+    // What the timer does each tick: the panel from the parameters, the
+    // headroom lamps from the input peak, the preset line from the manager.
+    void pollPlugin();
     void refreshPanel();
     void refreshIndicators();
     bool isPageDimmed (std::optional<corvane::Param> param) const;
+
+    // The panel as its users and tests see it: a key by its row of the key
+    // table, the keypad's state, the preset line's status text.
+    corvane_panel::PanelKey& key (corvane_panel::KeyGroup group, int index = 0);
+    const corvane::DataEntry& getDataEntry() const noexcept { return dataEntry; }
+    const juce::String& getPresetStatus() const noexcept { return statusText; }
 
     // Program, filter and preset keys
     void applyReverbProgram (int program);
@@ -58,8 +70,6 @@ public:
     juce::String memoryName (int slot);
 
 private:
-    friend struct EditorTestAccess;
-
     class Canvas : public juce::Component
     {
     public:
@@ -79,20 +89,12 @@ private:
     corvane::DataEntry dataEntry;
     float headroomHold = 0.0f;
 
-    std::array<PanelKey, 4> lowCutKeys, highCutKeys, rtLowKeys, rtHighKeys;
-    std::array<PanelKey, 24> pageKeys;
-    std::array<PanelKey, 4> reverbKeys;
-    std::array<PanelKey, 4> echoKeys;
-    PanelKey writeKey, readKey, upKey, downKey;
-    std::array<PanelKey, 10> digitKeys;
-    PanelKey pointKey, enterKey;
-    PanelKey vintageKey, delaySyncKey, pingPongKey, buzzerKey;
+    // One per row of corvane_panel::kKeys, in its order.
+    std::array<PanelKey, corvane_panel::kKeys.size()> keys;
     corvane::CorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<juce::Drawable> wordmark;
     juce::TextEditor presetNameField;
-    PanelKey prevKey, nextKey, saveKey, browseKey;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
-    PanelKey curvesKey;
     corvane::PeakMeter inMeter, outMeter;
     juce::String statusText;
     int shownPresetIndex = -1; // the manager's current preset as the panel last showed it
@@ -103,7 +105,8 @@ private:
     std::array<corvane_panel::SegDisplay, 4> displays;
     juce::TextEditor valueEntryField;
     juce::Label dnaLabel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vintageAttachment, delaySyncAttachment, pingPongAttachment;
+    // The switch keys' links to their parameters.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> switchAttachments;
 
     void timerCallback() override;
 
@@ -127,17 +130,15 @@ private:
 
     // Construction steps
     void buildKeys();
-    void buildPageKeys();
-    void buildKeypad();
-    void buildToggleKeys();
-    void wireProgramKeys();
     void layOutChildren();
+    // What a key's press does.
+    void perform (const corvane_panel::KeyRow& row);
     // Editor pixels per canvas unit.
     float canvasScale() const;
 
     std::unique_ptr<juce::Component> createPresetBrowser();
     std::unique_ptr<juce::Component> createCurvePanel();
-    void toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& key,
+    void toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& overlayKey,
                         std::unique_ptr<juce::Component> (CorvaneReverbAudioProcessorEditor::*create)());
     // For an overlay's own close button: hidden now, deleted once its handler has returned.
     void closeOverlayLater (std::unique_ptr<juce::Component>& overlay, void (CorvaneReverbAudioProcessorEditor::*toggle)());
@@ -146,12 +147,14 @@ private:
     void followCurrentPreset();
     void showPresetStatus();
 
-    // The filter keys in the order of corvane::kFilterKeyGroups.
-    std::array<std::array<PanelKey, 4>*, 4> filterKeyRows() { return { &lowCutKeys, &highCutKeys, &rtLowKeys, &rtHighKeys }; }
     float rawValue (corvane::Param param) const;
+    // Writes a parameter in a change gesture and leaves the refresh to the caller,
+    // so that a key writing many parameters refreshes the panel once.
+    void writeParameter (corvane::Param param, float value);
+    void writeEffectMode (EffectMode mode);
     void carryOut (const corvane::DataEntry::Outcome& outcome);
     void dragPage (int row, float steps);
-    void updateSwitchKey (PanelKey& key, const juce::String& name);
+    void updateSwitchKey (PanelKey& switchKey, const char* name);
     void hideValueEntry();
     void switchBuzzer();
     void openMemoryNamingDialog (int slot);

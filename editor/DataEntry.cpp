@@ -75,10 +75,10 @@ DataEntry::Outcome DataEntry::nudge (int direction)
 
 DataEntry::Outcome DataEntry::drag (const ParameterPage& page, float steps)
 {
-    if (selected != page.param)
-        selectPage (page.param, page.step());
+    if (selected != page.paramId)
+        selectPage (page.paramId, page.step());
 
-    return { Outcome::Kind::moveParameter, page.param, steps * nudgeStep (page.param, page.step()) };
+    return { Outcome::Kind::moveParameter, page.paramId, steps * nudgeStep (page.paramId, page.step()) };
 }
 
 DataEntry::Selection DataEntry::typedEntryFor (Display display) const
@@ -92,7 +92,7 @@ DataEntry::Selection DataEntry::typedEntryFor (Display display) const
         return { selected, page->step() };
 
     const auto& own = *findPage (displayParameters[(size_t) display]);
-    return { own.param, own.step() };
+    return { own.paramId, own.step() };
 }
 
 juce::String DataEntry::beginTypedEntry (const Selection& target, float value)

@@ -15,8 +15,13 @@ void CorvaneReverbAudioProcessorEditor::selectPage (std::optional<corvane::Param
 
 void CorvaneReverbAudioProcessorEditor::setParameterValue (corvane::Param param, float value)
 {
-    corvane::setInGesture (plugin.state, param, value);
+    writeParameter (param, value);
     refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::writeParameter (corvane::Param param, float value)
+{
+    corvane::setInGesture (plugin.state, param, value);
 }
 
 void CorvaneReverbAudioProcessorEditor::nudgeSelected (int direction) { carryOut (dataEntry.nudge (direction)); }
@@ -42,14 +47,14 @@ void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outc
     {
         case Kind::setParameter:
             if (outcome.param)
-                setParameterValue (*outcome.param, outcome.value);
+                writeParameter (*outcome.param, outcome.value);
             break;
         case Kind::moveParameter:
             if (outcome.param)
-                setParameterValue (*outcome.param, rawValue (*outcome.param) + outcome.value);
+                writeParameter (*outcome.param, rawValue (*outcome.param) + outcome.value);
             break;
         case Kind::nameMemory: openMemoryNamingDialog (outcome.slot); break;
-        case Kind::readMemory: readMemory (outcome.slot); break;
+        case Kind::readMemory: readMemory (outcome.slot); return; // which refreshes the panel
         case Kind::nothing: break;
     }
 

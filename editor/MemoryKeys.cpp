@@ -16,7 +16,8 @@ void CorvaneReverbAudioProcessorEditor::writeMemory (int slot, const juce::Strin
 void CorvaneReverbAudioProcessorEditor::readMemory (int slot)
 {
     for (const auto& [param, value] : corvane::memories::storedValues (plugin.state, slot))
-        setParameterValue (param, value);
+        writeParameter (param, value);
+    refreshPanel();
 }
 
 juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot) { return corvane::memories::name (plugin.state, slot); }

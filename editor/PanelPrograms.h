@@ -22,7 +22,7 @@ struct ParameterValue
 // whole hertz, the decay multipliers within a tolerance.
 struct FilterKeyGroup
 {
-    Param param;
+    Param paramId;
     std::array<const char*, 4> legends;
     std::array<float, 4> values;
     float litWithin; // 0: lit when the value rounds to the key's

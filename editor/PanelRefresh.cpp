@@ -27,49 +27,56 @@ void CorvaneReverbAudioProcessorEditor::refreshPanel()
     for (size_t i = 0; i < displays.size(); ++i)
         displays[i].setText (texts[i]);
 
-    updateSwitchKey (vintageKey, "VINTAGE OUT");
-    updateSwitchKey (delaySyncKey, "DELAY SYNC");
-    updateSwitchKey (pingPongKey, "PING-PONG");
-
     refreshIndicators();
 }
 
-void CorvaneReverbAudioProcessorEditor::updateSwitchKey (PanelKey& key, const juce::String& name)
+void CorvaneReverbAudioProcessorEditor::updateSwitchKey (PanelKey& switchKey, const char* name)
 {
-    const bool on = key.getToggleState();
-    key.setLegends (name + (on ? " - ON" : " - OFF"), {});
-    key.setLit (on);
+    const bool on = switchKey.getToggleState();
+    switchKey.setLegends (juce::String (name) + (on ? " - ON" : " - OFF"), {});
+    switchKey.setLit (on);
 }
 
+// Every key's LED from its row of the key table.
 void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 {
-    const auto filterRows = filterKeyRows();
-    for (size_t row = 0; row < 4; ++row)
-    {
-        const auto& group = corvane::kFilterKeyGroups[row];
-        const float value = rawValue (group.param);
-        for (size_t k = 0; k < 4; ++k)
-            (*filterRows[row])[k].setLit (group.isLit ((int) k, value));
-    }
-
+    using corvane_panel::KeyLight;
     const auto voicing = (Voicing) juce::roundToInt (rawValue (corvane::Param::preset));
     const auto mode = (EffectMode) juce::roundToInt (rawValue (corvane::Param::effectMode));
 
-    for (size_t i = 0; i < pageKeys.size(); ++i)
+    for (size_t i = 0; i < corvane_panel::kKeys.size(); ++i)
     {
-        const auto param = corvane::parameterPages[i].param;
-        pageKeys[i].setDimmed (isPageDimmed (param));
-        pageKeys[i].setLit (dataEntry.selectedPage() == param);
-    }
+        const auto& row = corvane_panel::kKeys[i];
+        auto& panelKey = keys[i];
 
-    // REVERB A to D stand for the voicings in order, ECHO 1 to DELAY 2 for the echo modes.
-    for (size_t k = 0; k < 4; ++k)
-    {
-        reverbKeys[k].setLit (mode == EffectMode::reverb && voicing == (Voicing) k);
-        echoKeys[k].setLit (mode == corvane::kEchoPrograms[k].effectMode);
+        switch (row.light)
+        {
+            case KeyLight::filterValue:
+            {
+                const auto& group = corvane::kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
+                panelKey.setLit (group.isLit (row.index, rawValue (group.paramId)));
+                break;
+            }
+            case KeyLight::selectedPage:
+            {
+                const auto param = corvane::parameterPages[(size_t) row.index].paramId;
+                panelKey.setDimmed (isPageDimmed (param));
+                panelKey.setLit (dataEntry.selectedPage() == param);
+                break;
+            }
+            // REVERB A to D stand for the voicings in order, ECHO 1 to DELAY 2 for the echo modes.
+            case KeyLight::reverbProgram: panelKey.setLit (mode == EffectMode::reverb && voicing == (Voicing) row.index); break;
+            case KeyLight::echoProgram: panelKey.setLit (mode == corvane::kEchoPrograms[(size_t) row.index].effectMode); break;
+            case KeyLight::ownState:
+                if (row.param)
+                    updateSwitchKey (panelKey, row.upperLegend);
+                else
+                    panelKey.setLit (panelKey.getToggleState());
+                break;
+            case KeyLight::overlayOpen:
+            case KeyLight::never: break;
+        }
     }
-
-    buzzerKey.setLit (buzzerKey.getToggleState());
 }
 
 bool CorvaneReverbAudioProcessorEditor::isPageDimmed (std::optional<corvane::Param> param) const

@@ -7,7 +7,7 @@ namespace corvane
 const ParameterPage* findPage (std::optional<Param> param)
 {
     for (const auto& page : parameterPages)
-        if (param == page.param)
+        if (param == page.paramId)
             return &page;
 
     return nullptr;
@@ -18,7 +18,7 @@ juce::String rangeLegend (const ParameterPage& page)
     if (page.range == RangeLegend::hidden)
         return {};
 
-    const auto& spec = specOf (*page.param);
+    const auto& spec = specOf (*page.paramId);
     if (page.range == RangeLegend::shownInSeconds)
         return withDecimals (decayToSeconds (spec.minimum), 1) + "-" + withDecimals (decayToSeconds (spec.maximum), 1);
     return defaultForm (spec.minimum) + "-" + defaultForm (spec.maximum);

@@ -40,7 +40,7 @@ enum class RangeLegend
 // or steps the value otherwise.
 struct ParameterPage
 {
-    std::optional<Param> param; // none for a blank key position
+    std::optional<Param> paramId; // none for a blank key position
     const char* upperLegend;
     const char* lowerLegend;
     Display displaySlot;
@@ -54,7 +54,7 @@ struct ParameterPage
     {
         if (ownStep > 0.0f)
             return ownStep;
-        return param ? specOf (*param).step : 1.0f;
+        return paramId ? specOf (*paramId).step : 1.0f;
     }
 };
 

@@ -5,67 +5,89 @@
 
 using corvane::Param;
 
-// Every key below writes through setParameterValue: one change gesture per
-// parameter, so a host records each press as automation it can undo.
+// The keys write each parameter in a change gesture of its own, so a host
+// records each press as automation it can undo, and refresh the panel once.
 
-void CorvaneReverbAudioProcessorEditor::wireProgramKeys()
+void CorvaneReverbAudioProcessorEditor::perform (const corvane_panel::KeyRow& row)
 {
-    const auto filterRows = filterKeyRows();
-    for (size_t group = 0; group < corvane::kFilterKeyGroups.size(); ++group)
-    {
-        const auto& keys = corvane::kFilterKeyGroups[group];
-        for (size_t k = 0; k < 4; ++k)
-            (*filterRows[group])[k].onClick = [this, &keys, k] { setParameterValue (keys.param, keys.values[k]); };
-    }
+    using corvane_panel::KeyAction;
+    using MemoryAction = corvane::DataEntry::MemoryAction;
 
-    for (int k = 0; k < 4; ++k)
+    switch (row.action)
     {
-        reverbKeys[(size_t) k].onClick = [this, k] { applyReverbProgram (k); };
-        echoKeys[(size_t) k].onClick = [this, k] { applyEchoProgram (k); };
+        case KeyAction::jumpFilter:
+        {
+            const auto& group = corvane::kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
+            setParameterValue (group.paramId, group.values[(size_t) row.index]);
+            break;
+        }
+        case KeyAction::selectPage:
+        {
+            const auto& page = corvane::parameterPages[(size_t) row.index];
+            selectPage (page.paramId, page.step());
+            break;
+        }
+        case KeyAction::applyReverbProgram: applyReverbProgram (row.index); break;
+        case KeyAction::applyEchoProgram: applyEchoProgram (row.index); break;
+        case KeyAction::armWrite: armMemoryAction (MemoryAction::write); break;
+        case KeyAction::armRead: armMemoryAction (MemoryAction::read); break;
+        case KeyAction::nudgeUp: nudgeSelected (1); break;
+        case KeyAction::nudgeDown: nudgeSelected (-1); break;
+        case KeyAction::appendDigit: appendEntry ((juce::juce_wchar) ('0' + row.index)); break;
+        case KeyAction::appendPoint: appendEntry ('.'); break;
+        case KeyAction::enterPressed: enterPressed(); break;
+        case KeyAction::switchBuzzer: switchBuzzer(); break;
+        case KeyAction::stepPresetBack: stepPreset (-1); break;
+        case KeyAction::stepPresetOn: stepPreset (1); break;
+        case KeyAction::savePresetFromPanel: savePresetFromPanel(); break;
+        case KeyAction::togglePresetBrowser: togglePresetBrowser(); break;
+        case KeyAction::toggleCurvePanel: toggleCurvePanel(); break;
+        case KeyAction::none: break;
     }
-
-    prevKey.onClick = [this] { stepPreset (-1); };
-    nextKey.onClick = [this] { stepPreset (1); };
-    saveKey.onClick = [this] { savePresetFromPanel(); };
-    buzzerKey.onClick = [this] { switchBuzzer(); };
-    writeKey.onClick = [this] { armMemoryAction (corvane::DataEntry::MemoryAction::write); };
-    readKey.onClick = [this] { armMemoryAction (corvane::DataEntry::MemoryAction::read); };
 }
 
 void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
 {
     const auto column = (size_t) juce::jlimit (0, 3, program);
     const auto voicing = (Voicing) column;
-    setParameterValue (Param::preset, (float) voicing);
-    setParameterValue (Param::effectMode, (float) EffectMode::reverb);
+    writeParameter (Param::preset, (float) voicing);
+    writeParameter (Param::effectMode, (float) EffectMode::reverb);
 
     for (const auto& [param, value] : corvane::kReverbProgramCommon)
-        setParameterValue (param, value);
+        writeParameter (param, value);
 
     for (const auto& row : corvane::kReverbProgramColumns)
         if (const auto value = row.values[column])
-            setParameterValue (row.param, *value);
+            writeParameter (row.param, *value);
+
+    refreshPanel();
 }
 
 void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)
 {
+    writeEffectMode (mode);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::writeEffectMode (EffectMode mode)
+{
     const auto first = (int) EffectMode::echo1, last = (int) EffectMode::delay2;
     const auto index = juce::jlimit (first, last, (int) mode);
-    setParameterValue (Param::effectMode, (float) index);
+    writeParameter (Param::effectMode, (float) index);
     const auto row = (size_t) (index - first);
     for (size_t i = 0; i < corvane::kEffectModeParams.size(); ++i)
-        setParameterValue (corvane::kEffectModeParams[i], corvane::kEffectModeValues[row][i]);
+        writeParameter (corvane::kEffectModeParams[i], corvane::kEffectModeValues[row][i]);
 }
 
 void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
 {
     const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, 3, program)];
-    selectEffectMode (echo.effectMode);
+    writeEffectMode (echo.effectMode);
     for (size_t i = 0; i < corvane::kEchoProgramParams.size(); ++i)
-        setParameterValue (corvane::kEchoProgramParams[i], echo.values[i]);
+        writeParameter (corvane::kEchoProgramParams[i], echo.values[i]);
 
     const auto* t1 = corvane::findPage (Param::t1);
-    selectPage (t1->param, t1->step());
+    selectPage (t1->paramId, t1->step());
 }
 
 void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)
@@ -115,7 +137,7 @@ void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
 // then repeats the click until it turns off.
 void CorvaneReverbAudioProcessorEditor::switchBuzzer()
 {
-    const bool on = buzzerKey.getToggleState();
+    const bool on = key (corvane_panel::KeyGroup::buzzerKey).getToggleState();
     plugin.buzzerOn.store (on);
     if (on)
         plugin.buzzerTrigger.store (true);

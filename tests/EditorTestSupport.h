@@ -9,75 +9,75 @@
 // The editor's private parts for its tests, and an editor with its processor.
 using Editor = CorvaneReverbAudioProcessorEditor;
 
-struct EditorTestAccess
+// The panel's parts as a test reaches them: keys through the key table, the
+// other children by their component IDs, state through the public getters.
+namespace A
 {
-    static auto& dataEntry (Editor& e) { return e.dataEntry; }
-    static auto selectedPage (Editor& e) { return e.dataEntry.selectedPage(); }
-    static auto& entryText (Editor& e) { return e.dataEntry.entryText(); }
-    static auto& displays (Editor& e) { return e.displays; }
-    static auto& pageKeys (Editor& e) { return e.pageKeys; }
-    static auto& lowCutKeys (Editor& e) { return e.lowCutKeys; }
-    static auto& highCutKeys (Editor& e) { return e.highCutKeys; }
-    static auto& rtLowKeys (Editor& e) { return e.rtLowKeys; }
-    static auto& rtHighKeys (Editor& e) { return e.rtHighKeys; }
-    static auto& reverbKeys (Editor& e) { return e.reverbKeys; }
-    static auto& echoKeys (Editor& e) { return e.echoKeys; }
-    static auto& digitKeys (Editor& e) { return e.digitKeys; }
-    static auto& vintageKey (Editor& e) { return e.vintageKey; }
-    static auto& buzzerKey (Editor& e) { return e.buzzerKey; }
-    static auto& valueEntryField (Editor& e) { return e.valueEntryField; }
-    static auto& canvas (Editor& e) { return e.canvas; }
-    static auto& dnaLabel (Editor& e) { return e.dnaLabel; }
-    static auto& prevKey (Editor& e) { return e.prevKey; }
-    static auto& nextKey (Editor& e) { return e.nextKey; }
-    static auto& saveKey (Editor& e) { return e.saveKey; }
-    static auto& writeKey (Editor& e) { return e.writeKey; }
-    static auto& readKey (Editor& e) { return e.readKey; }
-    static auto& enterKey (Editor& e) { return e.enterKey; }
-    static auto& presetNameField (Editor& e) { return e.presetNameField; }
-    static auto& statusText (Editor& e) { return e.statusText; }
-    static auto& headroomLamps (Editor& e) { return e.headroomLamps; }
-    static auto& presetBrowser (Editor& e) { return e.presetBrowser; }
-    static auto& curvePanel (Editor& e) { return e.curvePanel; }
-    static void tick (Editor& e) { e.timerCallback(); }
+using corvane_panel::KeyGroup;
 
-    // Every child of the canvas with its expected bounds, in canvas units.
-    static std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> layout (Editor& e)
+inline juce::Component* findChild (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
     {
-        std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> rows {
-            { &e.buzzerKey, { 1200, 32, 112, 32 } },    { &e.presetNameField, { 744, 120, 216, 48 } },
-            { &e.prevKey, { 1056, 120, 72, 48 } },      { &e.nextKey, { 1136, 120, 72, 48 } },
-            { &e.saveKey, { 1216, 120, 80, 48 } },      { &e.curvesKey, { 752, 608, 168, 32 } },
-            { &e.browseKey, { 968, 120, 80, 48 } },     { &e.writeKey, { 944, 224, 80, 72 } },
-            { &e.readKey, { 944, 304, 80, 72 } },       { &e.upKey, { 944, 384, 80, 72 } },
-            { &e.downKey, { 944, 464, 80, 72 } },       { &e.digitKeys[7], { 1048, 224, 80, 56 } },
-            { &e.digitKeys[9], { 1208, 224, 80, 56 } }, { &e.digitKeys[5], { 1128, 288, 80, 56 } },
-            { &e.digitKeys[1], { 1048, 352, 80, 56 } }, { &e.digitKeys[0], { 1048, 416, 160, 56 } },
-            { &e.pointKey, { 1208, 416, 80, 56 } },     { &e.enterKey, { 1048, 480, 240, 56 } },
-            { &e.dnaLabel, { 632, 32, 552, 16 } },      { &e.vintageKey, { 752, 568, 168, 32 } },
-            { &e.delaySyncKey, { 936, 568, 168, 32 } }, { &e.pingPongKey, { 1120, 568, 168, 32 } },
-        };
-
-        for (int i = 0; i < 4; ++i)
-        {
-            rows.push_back ({ &e.displays[(size_t) i], { 48 + 160 * i, 112, 136, 40 } });
-            rows.push_back ({ &e.headroomLamps[(size_t) i], { 504 + 32 * i, 32, 16, 16 } });
-            rows.push_back ({ &e.lowCutKeys[(size_t) i], { 32 + 80 * i, 224, 72, 48 } });
-            rows.push_back ({ &e.highCutKeys[(size_t) i], { 368 + 80 * i, 224, 72, 48 } });
-            rows.push_back ({ &e.rtLowKeys[(size_t) i], { 32 + 80 * i, 328, 72, 48 } });
-            rows.push_back ({ &e.rtHighKeys[(size_t) i], { 368 + 80 * i, 328, 72, 48 } });
-            rows.push_back ({ &e.reverbKeys[(size_t) i], { 752, 224 + 80 * i, 80, 72 } });
-            rows.push_back ({ &e.echoKeys[(size_t) i], { 848, 224 + 80 * i, 80, 72 } });
-        }
-
-        for (int i = 0; i < 24; ++i)
-            rows.push_back ({ &e.pageKeys[(size_t) i], { 40 + 80 * (i % 8), 432 + 72 * (i / 8), 72, 64 } });
-
-        return rows;
+        if (child->getComponentID() == id)
+            return child;
+        if (auto* inner = findChild (*child, id))
+            return inner;
     }
-};
+    return nullptr;
+}
 
-using A = EditorTestAccess;
+template <typename Part = juce::Component> Part& part (Editor& e, const juce::String& id)
+{
+    auto* found = dynamic_cast<Part*> (findChild (e, id));
+    jassert (found != nullptr);
+    return *found;
+}
+
+inline auto& canvas (Editor& e) { return part (e, "canvas"); }
+inline auto& display (Editor& e, int slot) { return part<corvane_panel::SegDisplay> (e, "displays." + juce::String (slot)); }
+inline auto& headroomLamp (Editor& e, int i) { return part<corvane_panel::Lamp> (e, "headroomLamps." + juce::String (i)); }
+inline auto& valueEntryField (Editor& e) { return part<juce::TextEditor> (e, "valueEntryField"); }
+inline auto& presetNameField (Editor& e) { return part<juce::TextEditor> (e, "presetNameField"); }
+inline auto& dnaLabel (Editor& e) { return part<juce::Label> (e, "dnaLabel"); }
+// An overlay while it is open, else null.
+inline juce::Component* presetBrowser (Editor& e) { return findChild (e, "presetBrowser"); }
+inline juce::Component* curvePanel (Editor& e) { return findChild (e, "curvePanel"); }
+inline auto selectedPage (Editor& e) { return e.getDataEntry().selectedPage(); }
+inline const auto& entryText (Editor& e) { return e.getDataEntry().entryText(); }
+
+// Every child of the canvas that the layout places, with its bounds in canvas units.
+inline std::vector<std::pair<juce::String, juce::Rectangle<int>>> layout()
+{
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> rows {
+        { "buzzerKey", { 1200, 32, 112, 32 } },    { "presetNameField", { 744, 120, 216, 48 } }, { "prevKey", { 1056, 120, 72, 48 } },
+        { "nextKey", { 1136, 120, 72, 48 } },      { "saveKey", { 1216, 120, 80, 48 } },         { "curvesKey", { 752, 608, 168, 32 } },
+        { "browseKey", { 968, 120, 80, 48 } },     { "writeKey", { 944, 224, 80, 72 } },         { "readKey", { 944, 304, 80, 72 } },
+        { "upKey", { 944, 384, 80, 72 } },         { "downKey", { 944, 464, 80, 72 } },          { "digitKeys.7", { 1048, 224, 80, 56 } },
+        { "digitKeys.9", { 1208, 224, 80, 56 } },  { "digitKeys.5", { 1128, 288, 80, 56 } },     { "digitKeys.1", { 1048, 352, 80, 56 } },
+        { "digitKeys.0", { 1048, 416, 160, 56 } }, { "pointKey", { 1208, 416, 80, 56 } },        { "enterKey", { 1048, 480, 240, 56 } },
+        { "dnaLabel", { 632, 32, 552, 16 } },      { "vintageKey", { 752, 568, 168, 32 } },      { "delaySyncKey", { 936, 568, 168, 32 } },
+        { "pingPongKey", { 1120, 568, 168, 32 } },
+    };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        rows.push_back ({ "displays." + juce::String (i), { 48 + 160 * i, 112, 136, 40 } });
+        rows.push_back ({ "headroomLamps." + juce::String (i), { 504 + 32 * i, 32, 16, 16 } });
+        rows.push_back ({ "lowCutKeys." + juce::String (i), { 32 + 80 * i, 224, 72, 48 } });
+        rows.push_back ({ "highCutKeys." + juce::String (i), { 368 + 80 * i, 224, 72, 48 } });
+        rows.push_back ({ "rtLowKeys." + juce::String (i), { 32 + 80 * i, 328, 72, 48 } });
+        rows.push_back ({ "rtHighKeys." + juce::String (i), { 368 + 80 * i, 328, 72, 48 } });
+        rows.push_back ({ "reverbKeys." + juce::String (i), { 752, 224 + 80 * i, 80, 72 } });
+        rows.push_back ({ "echoKeys." + juce::String (i), { 848, 224 + 80 * i, 80, 72 } });
+    }
+
+    for (int i = 0; i < 24; ++i)
+        rows.push_back ({ "pageKeys." + juce::String (i), { 40 + 80 * (i % 8), 432 + 72 * (i / 8), 72, 64 } });
+
+    return rows;
+}
+} // namespace A
 
 struct EditorRig
 {
@@ -102,19 +102,22 @@ struct EditorRig
     void clickPage (corvane::Param param)
     {
         const auto* page = corvane::findPage (param);
-        editor->selectPage (page->param, page->step());
+        editor->selectPage (page->paramId, page->step());
     }
 
     juce::StringArray displayTexts()
     {
         juce::StringArray texts;
 
-        for (auto& display : A::displays (*editor))
-            texts.add (display.getText());
+        for (int slot = 0; slot < 4; ++slot)
+            texts.add (A::display (*editor, slot).getText());
 
         return texts;
     }
 
     int pageRow (corvane::Param param) { return (int) (corvane::findPage (param) - corvane::parameterPages.data()); }
-    corvane_panel::PanelKey& pageKey (corvane::Param param) { return A::pageKeys (*editor)[(size_t) pageRow (param)]; }
+    corvane_panel::PanelKey& pageKey (corvane::Param param)
+    {
+        return (*editor).key (A::KeyGroup::pageKeys, (int) ((size_t) pageRow (param)));
+    }
 };

@@ -65,8 +65,10 @@ TEST (Editor, ChildBoundsInCanvasUnitsScaleWithTheEditor)
         editor.setSize (width, width / 2);
         const float scale = (float) width / 1344.0f;
 
-        for (auto [child, bounds] : A::layout (editor))
+        for (auto [id, bounds] : A::layout())
         {
+            auto* child = A::findChild (editor, id);
+            ASSERT_NE (child, nullptr) << id;
             ASSERT_EQ (child->getParentComponent(), &A::canvas (editor));
             EXPECT_EQ (child->getBounds(), bounds);
             const auto shown = editor.getLocalArea (child, child->getLocalBounds().toFloat());
@@ -77,7 +79,7 @@ TEST (Editor, ChildBoundsInCanvasUnitsScaleWithTheEditor)
 
     // The blank page position is hidden; every other page key shows.
     for (int i = 0; i < 24; ++i)
-        EXPECT_EQ (A::pageKeys (editor)[(size_t) i].isVisible(), i != 22) << i;
+        EXPECT_EQ (editor.key (A::KeyGroup::pageKeys, (int) ((size_t) i)).isVisible(), i != 22) << i;
 }
 
 TEST (Editor, KeypadStateMachine)
@@ -141,7 +143,7 @@ TEST (Editor, EnterCommitsKeyedValues)
     rig.clickPage (Param::decay);
     rig.keys ("3.5");
     rig.editor->enterPressed();
-    EXPECT_EQ (A::displays (*rig.editor)[0].getText(), "3.5");
+    EXPECT_EQ (A::display (*rig.editor, 0).getText(), "3.5");
 
     // ENTER with nothing keyed in changes nothing; a memory action is cleared.
     rig.editor->enterPressed();
@@ -149,7 +151,7 @@ TEST (Editor, EnterCommitsKeyedValues)
     using Action = corvane::DataEntry::MemoryAction;
     rig.editor->armMemoryAction (Action::read);
     rig.editor->enterPressed();
-    EXPECT_EQ (A::dataEntry (*rig.editor).memoryAction(), Action::none);
+    EXPECT_EQ (rig.editor->getDataEntry().memoryAction(), Action::none);
     EXPECT_FLOAT_EQ (rig.raw (Param::decay), 33.0f);
 
     // A page selection discards digits and keeps an armed memory action.
@@ -157,7 +159,7 @@ TEST (Editor, EnterCommitsKeyedValues)
     rig.keys ("4");
     rig.clickPage (Param::size);
     EXPECT_TRUE (A::entryText (*rig.editor).isEmpty());
-    EXPECT_EQ (A::dataEntry (*rig.editor).memoryAction(), Action::write);
+    EXPECT_EQ (rig.editor->getDataEntry().memoryAction(), Action::write);
 }
 
 TEST (Editor, NudgeAndDragMoveByAtLeastTheParameterStep)
@@ -210,9 +212,9 @@ TEST (Editor, DefaultPanelState)
 
     for (int i = 0; i < 24; ++i)
     {
-        const auto id = corvane::parameterPages[(size_t) i].param;
-        EXPECT_EQ (A::pageKeys (e)[(size_t) i].isLit(), id == Param::decay) << i;
-        EXPECT_EQ (A::pageKeys (e)[(size_t) i].isDimmed(), id == Param::k1 || id == Param::k2) << i;
+        const auto id = corvane::parameterPages[(size_t) i].paramId;
+        EXPECT_EQ (e.key (A::KeyGroup::pageKeys, (int) ((size_t) i)).isLit(), id == Param::decay) << i;
+        EXPECT_EQ (e.key (A::KeyGroup::pageKeys, (int) ((size_t) i)).isDimmed(), id == Param::k1 || id == Param::k2) << i;
     }
 
     const bool reverbLit[] { false, false, false, true };
@@ -222,21 +224,21 @@ TEST (Editor, DefaultPanelState)
 
     for (size_t k = 0; k < 4; ++k)
     {
-        EXPECT_EQ (A::reverbKeys (e)[k].isLit(), reverbLit[k]);
-        EXPECT_FALSE (A::echoKeys (e)[k].isLit());
-        EXPECT_EQ (A::lowCutKeys (e)[k].isLit(), lowCutLit[k]);
-        EXPECT_FALSE (A::highCutKeys (e)[k].isLit());
-        EXPECT_EQ (A::rtLowKeys (e)[k].isLit(), rtLit[k]);
-        EXPECT_EQ (A::rtHighKeys (e)[k].isLit(), rtHighLit[k]);
+        EXPECT_EQ (e.key (A::KeyGroup::reverbKeys, (int) k).isLit(), reverbLit[k]);
+        EXPECT_FALSE (e.key (A::KeyGroup::echoKeys, (int) k).isLit());
+        EXPECT_EQ (e.key (A::KeyGroup::lowCutKeys, (int) k).isLit(), lowCutLit[k]);
+        EXPECT_FALSE (e.key (A::KeyGroup::highCutKeys, (int) k).isLit());
+        EXPECT_EQ (e.key (A::KeyGroup::rtLowKeys, (int) k).isLit(), rtLit[k]);
+        EXPECT_EQ (e.key (A::KeyGroup::rtHighKeys, (int) k).isLit(), rtHighLit[k]);
     }
 
-    EXPECT_EQ (A::vintageKey (e).getUpperLegend(), "VINTAGE OUT - OFF");
-    EXPECT_FALSE (A::vintageKey (e).isLit());
-    EXPECT_FALSE (A::buzzerKey (e).isLit());
+    EXPECT_EQ (e.key (A::KeyGroup::vintageKey).getUpperLegend(), "VINTAGE OUT - OFF");
+    EXPECT_FALSE (e.key (A::KeyGroup::vintageKey).isLit());
+    EXPECT_FALSE (e.key (A::KeyGroup::buzzerKey).isLit());
     EXPECT_EQ (rig.pageKey (Param::predelay).getSubLegend(), "0-255");
     EXPECT_EQ (rig.pageKey (Param::predelay).getLowerLegend(), "DLY");
 
-    A::tick (e);
+    e.pollPlugin();
     EXPECT_EQ (A::dnaLabel (e).getText(), "CIRCUIT DNA 7F2C91A0");
 }
 
@@ -283,14 +285,14 @@ TEST (Editor, PageRangeLegendsAndSteps)
     for (size_t i = 0; i < corvane::parameterPages.size(); ++i)
     {
         const auto& page = corvane::parameterPages[i];
-        const auto legend = A::pageKeys (*rig.editor)[i].getSubLegend();
-        EXPECT_EQ (page.param, cases[i].id) << i;
+        const auto legend = rig.editor->key (A::KeyGroup::pageKeys, (int) i).getSubLegend();
+        EXPECT_EQ (page.paramId, cases[i].id) << i;
         EXPECT_EQ (legend, cases[i].legend) << i;
         EXPECT_EQ (page.step(), cases[i].step) << i;
 
         if (page.range == corvane::RangeLegend::shown)
         {
-            const auto& spec = corvane::specOf (*page.param);
+            const auto& spec = corvane::specOf (*page.paramId);
             EXPECT_FLOAT_EQ (legend.upToFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.minimum) << i;
             EXPECT_FLOAT_EQ (legend.fromFirstOccurrenceOf ("-", false, false).getFloatValue(), spec.maximum) << i;
         }
@@ -393,17 +395,17 @@ TEST (Editor, IndicatorsFollowParameters)
 
         for (int i = 0; i < 24; ++i)
         {
-            const auto id = corvane::parameterPages[(size_t) i].param;
+            const auto id = corvane::parameterPages[(size_t) i].paramId;
             const bool dimmed = std::find_if (c.dimmed.begin(), c.dimmed.end(), [&] (auto d) { return id == d; }) != c.dimmed.end();
-            EXPECT_EQ (A::pageKeys (e)[(size_t) i].isDimmed(), dimmed) << c.name << " " << id;
+            EXPECT_EQ (e.key (A::KeyGroup::pageKeys, (int) ((size_t) i)).isDimmed(), dimmed) << c.name << " " << id;
         }
 
         for (size_t k = 0; k < 4; ++k)
         {
-            EXPECT_EQ (A::reverbKeys (e)[k].isLit(), c.reverb[k]) << c.name << " " << k;
-            EXPECT_EQ (A::echoKeys (e)[k].isLit(), c.echo[k]) << c.name << " " << k;
-            EXPECT_EQ (A::highCutKeys (e)[k].isLit(), c.highCut[k]) << c.name << " " << k;
-            EXPECT_EQ (A::rtHighKeys (e)[k].isLit(), c.rtHigh[k]) << c.name << " " << k;
+            EXPECT_EQ (e.key (A::KeyGroup::reverbKeys, (int) k).isLit(), c.reverb[k]) << c.name << " " << k;
+            EXPECT_EQ (e.key (A::KeyGroup::echoKeys, (int) k).isLit(), c.echo[k]) << c.name << " " << k;
+            EXPECT_EQ (e.key (A::KeyGroup::highCutKeys, (int) k).isLit(), c.highCut[k]) << c.name << " " << k;
+            EXPECT_EQ (e.key (A::KeyGroup::rtHighKeys, (int) k).isLit(), c.rtHigh[k]) << c.name << " " << k;
         }
     }
 }
@@ -411,10 +413,10 @@ TEST (Editor, IndicatorsFollowParameters)
 TEST (Editor, SwitchKeysFollowTheirParameters)
 {
     EditorRig rig;
-    auto& key = A::vintageKey (*rig.editor);
+    auto& key = rig.editor->key (A::KeyGroup::vintageKey);
 
     rig.setRaw (Param::vintageConv, 1.0f);
-    A::tick (*rig.editor);
+    rig.editor->pollPlugin();
     EXPECT_EQ (key.getUpperLegend(), "VINTAGE OUT - ON");
     EXPECT_TRUE (key.isLit());
 
@@ -422,9 +424,9 @@ TEST (Editor, SwitchKeysFollowTheirParameters)
     EXPECT_EQ (key.getUpperLegend(), "VINTAGE OUT - OFF");
     EXPECT_FALSE (key.isLit());
 
-    A::buzzerKey (*rig.editor).setToggleState (true, juce::dontSendNotification);
-    A::tick (*rig.editor);
-    EXPECT_TRUE (A::buzzerKey (*rig.editor).isLit());
+    rig.editor->key (A::KeyGroup::buzzerKey).setToggleState (true, juce::dontSendNotification);
+    rig.editor->pollPlugin();
+    EXPECT_TRUE (rig.editor->key (A::KeyGroup::buzzerKey).isLit());
 }
 
 TEST (Editor, TypedEntryOverDisplays)
@@ -463,7 +465,7 @@ TEST (Editor, TypedEntryOverDisplays)
 
         auto& field = A::valueEntryField (editor);
         ASSERT_TRUE (field.isVisible()) << c.name;
-        EXPECT_EQ (field.getBounds(), A::displays (editor)[(size_t) c.slot].getBounds()) << c.name;
+        EXPECT_EQ (field.getBounds(), A::display (editor, c.slot).getBounds()) << c.name;
         EXPECT_EQ (field.getText(), c.text) << c.name;
         EXPECT_EQ (A::selectedPage (editor), c.typedPage) << c.name;
 
@@ -524,9 +526,9 @@ TEST (Editor, RenderedPixels)
     other.editor->setSize (1344, 672);
     juce::Component* lamp = nullptr;
 
-    for (auto [child, bounds] : A::layout (*other.editor))
+    for (auto [id, bounds] : A::layout())
         if (bounds == juce::Rectangle<int> (504, 32, 16, 16))
-            lamp = child;
+            lamp = A::findChild (*other.editor, id);
 
     ASSERT_NE (lamp, nullptr);
     static_cast<corvane_panel::Lamp*> (lamp)->setOn (true);

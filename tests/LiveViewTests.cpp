@@ -106,9 +106,9 @@ TEST (HeadroomLamps, TheEditorTickLightsThemFromTheInputPeak)
     buffer.setSample (0, 10, 1.0f);
     juce::MidiBuffer midi;
     rig.processor.processBlock (buffer, midi);
-    A::tick (*rig.editor);
-    for (auto& lamp : A::headroomLamps (*rig.editor))
-        EXPECT_TRUE (lamp.isOn());
+    rig.editor->pollPlugin();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE (A::headroomLamp (*rig.editor, i).isOn());
 
     // Lit, the red lamp shows its colour in the panel's picture.
     const auto picture = rig.editor->createComponentSnapshot (rig.editor->getLocalBounds(), true, 1.0f);
@@ -319,7 +319,7 @@ TEST (Overlays, KeysOpenAndCloseThemAndTheirOwnCloseDeletesThemAfterwards)
     EXPECT_EQ (A::presetBrowser (editor)->getBounds(), juce::Rectangle<int> (332, 116, 680, 440));
 
     // The curve panel's CLOSE: hidden at once, deleted once its handler has returned.
-    auto* panel = dynamic_cast<CurvePanel*> (A::curvePanel (editor).get());
+    auto* panel = dynamic_cast<CurvePanel*> (A::curvePanel (editor));
     ASSERT_NE (panel, nullptr);
     panel->closeButton.triggerClick();
     corvane_test::pumpMessages();
@@ -342,11 +342,11 @@ TEST (Overlays, APresetAppliedInTheBrowserShowsOnThePanel)
 {
     EditorRig rig;
     rig.editor->togglePresetBrowser();
-    auto* browser = dynamic_cast<PresetBrowser*> (A::presetBrowser (*rig.editor).get());
+    auto* browser = dynamic_cast<PresetBrowser*> (A::presetBrowser (*rig.editor));
     ASSERT_NE (browser, nullptr);
     browser->applyRow (2);
-    A::tick (*rig.editor);
+    rig.editor->pollPlugin();
     const auto& entry = rig.processor.getPresetManager().getPresets()[2];
     EXPECT_EQ (A::presetNameField (*rig.editor).getText(), entry.name);
-    EXPECT_EQ (A::statusText (*rig.editor), entry.category.toUpperCase());
+    EXPECT_EQ (rig.editor->getPresetStatus(), entry.category.toUpperCase());
 }

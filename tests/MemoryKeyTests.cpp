@@ -28,12 +28,12 @@ struct MemoryRig : EditorRig
     void keyIn (corvane_panel::PanelKey& actionKey, int slot)
     {
         clickOn (actionKey);
-        clickOn (A::digitKeys (*editor)[(size_t) slot]);
-        clickOn (A::enterKey (*editor));
+        clickOn ((*editor).key (A::KeyGroup::digitKeys, (int) ((size_t) slot)));
+        clickOn ((*editor).key (A::KeyGroup::enterKey));
     }
 
-    void write (int slot) { keyIn (A::writeKey (*editor), slot); }
-    void read (int slot) { keyIn (A::readKey (*editor), slot); }
+    void write (int slot) { keyIn ((*editor).key (A::KeyGroup::writeKey), slot); }
+    void read (int slot) { keyIn ((*editor).key (A::KeyGroup::readKey), slot); }
 
     const juce::ValueTree& tree() { return processor.getValueTreeState().state; }
 };
@@ -94,14 +94,14 @@ TEST (MemoryKeys, WriteThenReadBringsBackAll33Values)
     for (const auto& spec : corvane::kParameters)
         reopened.setRaw (spec.param, spec.defaultValue);
     reopened.editor->refreshPanel();
-    ASSERT_FALSE (A::vintageKey (*reopened.editor).getToggleState());
+    ASSERT_FALSE ((*reopened.editor).key (A::KeyGroup::vintageKey).getToggleState());
 
     reopened.read (4);
     for (const auto& [id, value] : stored)
         EXPECT_FLOAT_EQ (reopened.raw (id), value) << id;
     // The switch keys follow their parameters.
-    EXPECT_TRUE (A::vintageKey (*reopened.editor).getToggleState());
-    EXPECT_EQ (A::vintageKey (*reopened.editor).getUpperLegend(), "VINTAGE OUT - ON");
+    EXPECT_TRUE ((*reopened.editor).key (A::KeyGroup::vintageKey).getToggleState());
+    EXPECT_EQ ((*reopened.editor).key (A::KeyGroup::vintageKey).getUpperLegend(), "VINTAGE OUT - ON");
 }
 
 TEST (MemoryKeys, TheNamingDialogTrimsNamesAndCancelWritesNothing)

@@ -63,19 +63,18 @@ std::vector<Param> idsOf (std::initializer_list<Param> ids) { return ids; }
 TEST (PanelKeys, FilterKeysWriteTheirValuesAndLightAlone)
 {
     WindowRig rig;
-    std::array<corvane_panel::PanelKey, 4>* groups[] { &A::lowCutKeys (*rig.editor), &A::highCutKeys (*rig.editor),
-                                                       &A::rtLowKeys (*rig.editor), &A::rtHighKeys (*rig.editor) };
+    const A::KeyGroup groups[] { A::KeyGroup::lowCutKeys, A::KeyGroup::highCutKeys, A::KeyGroup::rtLowKeys, A::KeyGroup::rtHighKeys };
 
     for (size_t g = 0; g < 4; ++g)
     {
         const auto& group = corvane::kFilterKeyGroups[g];
         for (size_t k = 0; k < 4; ++k)
         {
-            SCOPED_TRACE (std::string (corvane::idOf (group.param)) + " " + group.legends[k]);
-            clickOn ((*groups[g])[k]);
-            EXPECT_FLOAT_EQ (rig.raw (group.param), group.values[k]);
+            SCOPED_TRACE (std::string (corvane::idOf (group.paramId)) + " " + group.legends[k]);
+            clickOn (rig.editor->key (groups[g], (int) k));
+            EXPECT_FLOAT_EQ (rig.raw (group.paramId), group.values[k]);
             for (size_t other = 0; other < 4; ++other)
-                EXPECT_EQ ((*groups[g])[other].isLit(), other == k) << other;
+                EXPECT_EQ (rig.editor->key (groups[g], (int) other).isLit(), other == k) << other;
         }
     }
     EXPECT_EQ (rig.writes().size(), 16u);
@@ -86,7 +85,7 @@ TEST (PanelKeys, ReverbBFromTheDefaults)
     WindowRig rig;
     rig.clickPage (Param::size);
     rig.recorder.events.clear();
-    clickOn (A::reverbKeys (*rig.editor)[1]);
+    clickOn (rig.editor->key (A::KeyGroup::reverbKeys, (int) (1)));
 
     EXPECT_EQ (rig.writes(),
                idsOf ({ Param::preset,     Param::effectMode, Param::reverbTail, Param::mix,      Param::k1,        Param::k2,
@@ -103,10 +102,10 @@ TEST (PanelKeys, ReverbBFromTheDefaults)
 
     for (size_t k = 0; k < 4; ++k)
     {
-        EXPECT_EQ (A::reverbKeys (*rig.editor)[k].isLit(), k == 1) << k;
-        EXPECT_FALSE (A::echoKeys (*rig.editor)[k].isLit()) << k;
-        EXPECT_FALSE (A::highCutKeys (*rig.editor)[k].isLit()) << k;
-        EXPECT_EQ (A::rtHighKeys (*rig.editor)[k].isLit(), k == 1) << k;
+        EXPECT_EQ (rig.editor->key (A::KeyGroup::reverbKeys, (int) k).isLit(), k == 1) << k;
+        EXPECT_FALSE (rig.editor->key (A::KeyGroup::echoKeys, (int) k).isLit()) << k;
+        EXPECT_FALSE (rig.editor->key (A::KeyGroup::highCutKeys, (int) k).isLit()) << k;
+        EXPECT_EQ (rig.editor->key (A::KeyGroup::rtHighKeys, (int) k).isLit(), k == 1) << k;
     }
     EXPECT_TRUE (rig.pageKey (Param::k1).isDimmed());
     EXPECT_TRUE (rig.pageKey (Param::k2).isDimmed());
@@ -145,7 +144,7 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
     {
         SCOPED_TRACE (c.name);
         WindowRig rig;
-        clickOn (A::echoKeys (*rig.editor)[(size_t) c.key]);
+        clickOn (rig.editor->key (A::KeyGroup::echoKeys, (int) ((size_t) c.key)));
 
         // The mode's values first, then the key's: the host sees both writes.
         EXPECT_EQ (
@@ -158,13 +157,13 @@ TEST (PanelKeys, EchoAndDelayProgramsWriteTheModeThenTheirOwnValues)
         EXPECT_EQ (rig.displayTexts()[2], c.delayDisplay);
         for (const auto& page : corvane::parameterPages)
         {
-            if (! page.param)
+            if (! page.paramId)
                 continue;
-            const bool dimmed = std::find (c.dimmed.begin(), c.dimmed.end(), *page.param) != c.dimmed.end();
-            EXPECT_EQ (rig.pageKey (*page.param).isDimmed(), dimmed) << *page.param;
+            const bool dimmed = std::find (c.dimmed.begin(), c.dimmed.end(), *page.paramId) != c.dimmed.end();
+            EXPECT_EQ (rig.pageKey (*page.paramId).isDimmed(), dimmed) << *page.paramId;
         }
         for (size_t k = 0; k < 4; ++k)
-            EXPECT_EQ (A::echoKeys (*rig.editor)[k].isLit(), (int) k == c.key) << k;
+            EXPECT_EQ (rig.editor->key (A::KeyGroup::echoKeys, (int) k).isLit(), (int) k == c.key) << k;
     }
 }
 
@@ -174,21 +173,21 @@ TEST (PanelKeys, PresetKeysStepAndSave)
     const ScopedHome scopedHome (home.get());
     WindowRig rig;
 
-    clickOn (A::nextKey (*rig.editor));
+    clickOn (rig.editor->key (A::KeyGroup::nextKey));
     EXPECT_EQ (A::presetNameField (*rig.editor).getText(), "Kit Room");
-    EXPECT_EQ (A::statusText (*rig.editor), rig.processor.getPresetManager().getPresets()[0].category.toUpperCase());
+    EXPECT_EQ (rig.editor->getPresetStatus(), rig.processor.getPresetManager().getPresets()[0].category.toUpperCase());
     EXPECT_EQ (rig.processor.getPresetManager().getCurrentIndex(), 0);
 
-    clickOn (A::prevKey (*rig.editor));
+    clickOn (rig.editor->key (A::KeyGroup::prevKey));
     EXPECT_EQ (A::presetNameField (*rig.editor).getText(), "Long Tail");
 
     A::presetNameField (*rig.editor).setText ("");
-    clickOn (A::saveKey (*rig.editor));
-    EXPECT_EQ (A::statusText (*rig.editor), "A PRESET NEEDS A NAME.");
+    clickOn (rig.editor->key (A::KeyGroup::saveKey));
+    EXPECT_EQ (rig.editor->getPresetStatus(), "A PRESET NEEDS A NAME.");
 
     A::presetNameField (*rig.editor).setText ("My Vocal");
-    clickOn (A::saveKey (*rig.editor));
-    EXPECT_EQ (A::statusText (*rig.editor), "SAVED");
+    clickOn (rig.editor->key (A::KeyGroup::saveKey));
+    EXPECT_EQ (rig.editor->getPresetStatus(), "SAVED");
     EXPECT_TRUE (home.get().getChildFile (".config/BRENMOOR/Corvane/Presets/My Vocal.corvanepreset").existsAsFile());
 }
 
@@ -215,16 +214,16 @@ TEST (PanelKeys, BuzzerClicksAtOnceThenRepeatsUntilSwitchedOff)
     };
 
     EXPECT_TRUE (clickingBlocks (4).empty());
-    clickOn (A::buzzerKey (*rig.editor));
+    clickOn (rig.editor->key (A::KeyGroup::buzzerKey));
     EXPECT_TRUE (rig.processor.buzzerOn.load());
-    EXPECT_TRUE (A::buzzerKey (*rig.editor).isLit());
+    EXPECT_TRUE (rig.editor->key (A::KeyGroup::buzzerKey).isLit());
 
     // At once, then in the first block that starts 0.75 s (36000 samples) later.
     EXPECT_EQ (clickingBlocks (150), (std::vector<int> { 0, 71, 142 }));
 
-    clickOn (A::buzzerKey (*rig.editor));
+    clickOn (rig.editor->key (A::KeyGroup::buzzerKey));
     EXPECT_FALSE (rig.processor.buzzerOn.load());
-    EXPECT_FALSE (A::buzzerKey (*rig.editor).isLit());
+    EXPECT_FALSE (rig.editor->key (A::KeyGroup::buzzerKey).isLit());
     EXPECT_TRUE (clickingBlocks (150).empty());
 }
 
@@ -241,8 +240,8 @@ TEST (PanelKeys, TypedEntryClosesOnAPressElsewhereAndGivesFocusBack)
     field.setText ("2");
     clickOn (rig.pageKey (Param::size));
     EXPECT_FALSE (field.isVisible());
-    clickOn (A::digitKeys (*rig.editor)[1]);
-    clickOn (A::enterKey (*rig.editor));
+    clickOn (rig.editor->key (A::KeyGroup::digitKeys, (int) (1)));
+    clickOn (rig.editor->key (A::KeyGroup::enterKey));
     EXPECT_EQ (rig.raw (Param::size), 1.0f);
     EXPECT_FLOAT_EQ (rig.raw (Param::outputGain), 1.2f);
 
