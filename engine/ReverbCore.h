@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DecayBands.h"
 #include "DetuneShifter.h"
 #include "EngineParams.h"
 #include "Tank.h"
@@ -56,8 +57,7 @@ public:
     static constexpr float kDeepestModulation = tankModulationDepth (1.0f, 100.0f);
     static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
 
-    // Where the tanks' shelves split the decay into low, mid and high bands.
-    static constexpr float kTankLowShelfHz = 200.0f, kTankHighShelfHz = 2500.0f;
+    static constexpr float kTankLowShelfHz = corvane::kTankLowShelfHz, kTankHighShelfHz = corvane::kTankHighShelfHz;
 
     // The longest delay the tanks ask for with this block's settings.
     float longestTankDelay() const noexcept;

@@ -1,3 +1,4 @@
+#include "DecayBands.h"
 #include "EngineTestSupport.h"
 #include "FastMath.h"
 #include "SignalAnalysis.h"
@@ -157,6 +158,64 @@ TEST (ReverbCore, DecayTimeMatchesTheFormulaInTheMidBand)
         const double measured = reverbTime (bandPass (out.left, kRate, 1000.0, 1.4), kRate);
         std::printf ("decay %.0f: RT60 target %.2f s, measured %.2f s\n", decay, target, measured);
         EXPECT_NEAR (measured, target, 0.12 * target) << "decay " << decay;
+    }
+}
+
+// The delivered decay per band, which the curve panel draws, is what an
+// impulse through the engine measures: low at 60 Hz, mid at 1 kHz, high at
+// 8 kHz. Below an rtLow of 1 the low band holds no single decay time: the
+// gentle 200 Hz shelf shortens 60 Hz fully and 200 Hz by half, and a band
+// measurement follows the longer part (0.83 of the mid band at rtLow 0.5,
+// where the map says 0.52), so those settings are not compared here.
+TEST (ReverbCore, DeliveredDecayPerBandIsWhatARenderedImpulseMeasures)
+{
+    struct Case
+    {
+        float rtLow, rtHigh;
+    };
+    const Case cases[] { { 1.0f, 1.0f }, { 2.0f, 0.25f }, { 1.5f, 0.75f }, { 1.25f, 0.5f } };
+
+    PrimaryParams p = wetOnly();
+    p.decay = 30.0f; // 3.25 s in the mid band
+    for (const auto& c : cases)
+    {
+        SecondaryParams s = reverbOnly();
+        s.rtLow = c.rtLow;
+        s.rtHigh = c.rtHigh;
+        const auto expected = corvane::deliveredDecay (p.decay, c.rtLow, c.rtHigh);
+        const auto out = render (p, s, 2.0 * expected.low + 1.0);
+
+        const double low = reverbTime (bandPass (out.left, kRate, 60.0, 1.4), kRate);
+        const double mid = reverbTime (bandPass (out.left, kRate, 1000.0, 1.4), kRate);
+        const double high = reverbTime (bandPass (out.left, kRate, 8000.0, 1.4), kRate);
+        std::printf ("rtLow %.2f, rtHigh %.2f: low %.2f s (curve %.2f), mid %.2f s (%.2f), high %.2f s (%.2f)\n", c.rtLow, c.rtHigh, low,
+                     expected.low, mid, expected.mid, high, expected.high);
+        EXPECT_NEAR (low, expected.low, 0.1 * expected.low) << c.rtLow;
+        EXPECT_NEAR (high, expected.high, 0.1 * expected.high) << c.rtHigh;
+        // A strongly shortened high band pulls 1 kHz down with it (by 15 % at rtHigh 0.25).
+        EXPECT_NEAR (mid, expected.mid, 0.2 * expected.mid);
+    }
+}
+
+// The maps run straight between their breakpoints and on past the ends.
+TEST (ReverbCore, DeliveredBandFactorsFollowTheirBreakpoints)
+{
+    struct Case
+    {
+        float value, low, high;
+    };
+    const Case breakpoints[] {
+        { 0.25f, 0.52f - 0.25f * 0.98f, 0.36f },
+        { 0.5f, 0.52f, 0.575f },
+        { 0.75f, 0.765f, 0.7365f },
+        { 1.0f, 1.01f, 0.898f },
+        { 1.5f, 1.689f, 0.898f },
+        { 2.0f, 2.252f, 0.898f },
+    };
+    for (const auto& c : breakpoints)
+    {
+        EXPECT_NEAR (corvane::deliveredLowFactor (c.value), c.low, 1.0e-5f) << c.value;
+        EXPECT_NEAR (corvane::deliveredHighFactor (c.value), c.high, 1.0e-5f) << c.value;
     }
 }
 

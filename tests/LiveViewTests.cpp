@@ -1,6 +1,7 @@
 // The panel's live views: the IN/OUT meters and headroom lamps, the curve
 // panel and the preset browser.
 
+#include "DecayBands.h"
 #include "EditorTestSupport.h"
 #include "PanelPalette.h"
 #include "PanelTestSupport.h"
@@ -117,7 +118,7 @@ TEST (HeadroomLamps, TheEditorTickLightsThemFromTheInputPeak)
 }
 
 //==============================================================================
-TEST (CurveViews, DecayTimesAndBandFactors)
+TEST (CurveViews, DecayTimesAreTheEnginesDeliveredDecay)
 {
     const auto defaults = curves::decayTimes (58.0f, 1.0f, 1.0f);
     EXPECT_NEAR (defaults.mid, 5.91f, 0.005f);
@@ -126,23 +127,12 @@ TEST (CurveViews, DecayTimesAndBandFactors)
     EXPECT_NEAR (defaults.scale, 6.86f, 0.005f);
     EXPECT_EQ (curves::decayTimes (0.0f, 1.0f, 1.0f).scale, 1.0f); // never below one second
 
-    struct Case
-    {
-        float value, low, high;
-    };
-    const Case breakpoints[] {
-        { 0.25f, 0.52f - 0.25f * 0.98f, 0.36f },
-        { 0.5f, 0.52f, 0.575f },
-        { 0.75f, 0.765f, 0.7365f },
-        { 1.0f, 1.01f, 0.898f },
-        { 1.5f, 1.689f, 0.898f },
-        { 2.0f, 2.252f, 0.898f },
-    };
-    for (const auto& c : breakpoints)
-    {
-        EXPECT_NEAR (curves::rtLowMultiplier (c.value), c.low, 1.0e-5f) << c.value;
-        EXPECT_NEAR (curves::rtHighMultiplier (c.value), c.high, 1.0e-5f) << c.value;
-    }
+    // The curve is the engine's delivered decay, scaled to the plot.
+    const auto shaped = curves::decayTimes (30.0f, 2.0f, 0.25f);
+    const auto engine = corvane::deliveredDecay (30.0f, 2.0f, 0.25f);
+    EXPECT_EQ (shaped.low, engine.low);
+    EXPECT_EQ (shaped.mid, engine.mid);
+    EXPECT_EQ (shaped.high, engine.high);
 }
 
 TEST (CurveViews, SendResponseAndTheCharactersOwnHighCut)

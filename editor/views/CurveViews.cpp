@@ -1,10 +1,10 @@
 #include "CurveViews.h"
 
 #include "CorvaneLookAndFeel.h"
+#include "DecayBands.h"
 #include "EngineParams.h"
 #include "PanelPalette.h"
 #include "Parameters.h"
-#include "ReverbCore.h"
 #include "VoicingTables.h"
 
 namespace corvane
@@ -17,46 +17,16 @@ namespace curves
     {
         constexpr float kLowestHz = 20.0f, kHighestHz = 20000.0f;
 
-        struct Breakpoint
-        {
-            float value, factor;
-        };
-
-        float throughBreakpoints (float v, const Breakpoint& a, const Breakpoint& b)
-        {
-            return a.factor + (v - a.value) * (b.factor - a.factor) / (b.value - a.value);
-        }
     } // namespace
 
     float axisFraction (float hz) { return std::log10 (juce::jlimit (kLowestHz, kHighestHz, hz) / kLowestHz) / 3.0f; }
 
     float sweepFrequency (int k, int n) { return kLowestHz * std::pow (1000.0f, (float) k / (float) n); }
 
-    float rtLowMultiplier (float v)
-    {
-        constexpr Breakpoint points[] { { 0.5f, 0.52f }, { 1.0f, 1.01f }, { 1.5f, 1.689f }, { 2.0f, 2.252f } };
-        if (v <= 1.0f)
-            return throughBreakpoints (v, points[0], points[1]);
-        if (v <= 1.5f)
-            return throughBreakpoints (v, points[1], points[2]);
-        return throughBreakpoints (v, points[2], points[3]);
-    }
-
-    float rtHighMultiplier (float v)
-    {
-        constexpr Breakpoint points[] { { 0.25f, 0.36f }, { 0.5f, 0.575f }, { 1.0f, 0.898f } };
-        if (v >= 1.0f)
-            return points[2].factor;
-        if (v >= 0.5f)
-            return throughBreakpoints (v, points[1], points[2]);
-        return throughBreakpoints (v, points[0], points[1]);
-    }
-
     DecayTimes decayTimes (float decay, float rtLow, float rtHigh)
     {
-        const float mid = ::decayToSeconds (decay);
-        const float low = rtLowMultiplier (rtLow) * mid, high = rtHighMultiplier (rtHigh) * mid;
-        return { low, mid, high, std::max (1.0f, 1.15f * std::max ({ high, mid, low })) };
+        const auto bands = deliveredDecay (decay, rtLow, rtHigh);
+        return { bands.low, bands.mid, bands.high, std::max (1.0f, 1.15f * std::max ({ bands.high, bands.mid, bands.low })) };
     }
 
     float sendLevelDb (float hz, float lowCut, float highCutCorner, float tilt)
@@ -170,14 +140,14 @@ void DecayCurveView::paint (juce::Graphics& g)
     const auto times = curves::decayTimes (parameter (Param::decay), rtLow, rtHigh);
     const auto heightOf = [&] (float seconds) { return plot.getY() + plot.getHeight() - seconds / times.scale * plot.getHeight(); };
     const auto bandFactor = [] (float hz, float low, float high) {
-        return hz < ReverbCore::kTankLowShelfHz ? low : hz > ReverbCore::kTankHighShelfHz ? high : 1.0f;
+        return hz < kTankLowShelfHz ? low : hz > kTankHighShelfHz ? high : 1.0f;
     };
 
     g.setColour (atAlpha (palette::legendGrey, 0.3f));
     g.strokePath (sweepPath (plot, 60, [&] (float hz) { return heightOf (bandFactor (hz, 1.63f, 0.62f) * times.mid); }),
                   juce::PathStrokeType (3.5f));
 
-    const float lowFactor = curves::rtLowMultiplier (rtLow), highFactor = curves::rtHighMultiplier (rtHigh);
+    const float lowFactor = deliveredLowFactor (rtLow), highFactor = deliveredHighFactor (rtHigh);
     g.setColour (palette::signalGreen);
     g.strokePath (sweepPath (plot, 120, [&] (float hz) { return heightOf (bandFactor (hz, lowFactor, highFactor) * times.mid); }),
                   juce::PathStrokeType (1.6f));

@@ -14,15 +14,12 @@ namespace curves
     // Point k of a sweep of n steps from 20 Hz to 20 kHz.
     float sweepFrequency (int k, int n);
 
-    // The decay view's band factors: piecewise linear through fixed breakpoints.
-    float rtLowMultiplier (float rtLow);
-    float rtHighMultiplier (float rtHigh);
-
     struct DecayTimes
     {
         float low, mid, high; // seconds
         float scale; // seconds at the top of the plot
     };
+    // The engine's delivered decay per band, and the plot's scale for it.
     DecayTimes decayTimes (float decay, float rtLow, float rtHigh);
 
     // The send response in dB at a frequency: a first-order high pass at
