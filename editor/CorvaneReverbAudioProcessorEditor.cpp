@@ -181,7 +181,7 @@ float CorvaneReverbAudioProcessorEditor::canvasScale() const { return (float) ge
 
 void CorvaneReverbAudioProcessorEditor::layOutChildren()
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < (int) displays.size(); ++i)
     {
         displays[(size_t) i].setBounds (layout::display (i).toRect());
         headroomLamps[(size_t) i].setBounds (layout::headroomLamps.cell (i).toRect());

@@ -94,13 +94,19 @@ struct KeyRow
 
 namespace detail
 {
-    inline constexpr int kNumKeys = 4 * 4 + 24 + 4 + 4 + 4 + 10 + 2 + 3 + 1 + 5;
-
     inline constexpr const char* kDigitLegends[] { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9" };
     inline constexpr const char* kReverbLegends[] { "A", "B", "C", "D" };
     inline constexpr const char* kEchoUpperLegends[] { "ECHO", "ECHO", "DELAY", "DELAY" };
     inline constexpr const char* kEchoLowerLegends[] { "1", "2", "1", "2" };
     inline constexpr KeyGroup kFilterGroups[] { KeyGroup::lowCutKeys, KeyGroup::highCutKeys, KeyGroup::rtLowKeys, KeyGroup::rtHighKeys };
+    static_assert (std::size (kFilterGroups) == corvane::kFilterKeyGroups.size());
+    static_assert (std::size (kEchoUpperLegends) == corvane::kEchoPrograms.size());
+
+    constexpr size_t kKeysPerFilterGroup = corvane::kFilterKeyGroups[0].values.size();
+    // Filter keys, pages, REVERB and ECHO programs, then four memory keys, the
+    // keypad, ENTER, three switches, BUZZER and five preset and view keys.
+    inline constexpr size_t kNumKeys = corvane::kFilterKeyGroups.size() * kKeysPerFilterGroup + corvane::parameterPages.size()
+        + std::size (kReverbLegends) + corvane::kEchoPrograms.size() + 4 + std::size (kDigitLegends) + 2 + 3 + 1 + 5;
 
     constexpr std::array<KeyRow, kNumKeys> makeKeys()
     {
@@ -112,22 +118,22 @@ namespace detail
         using L = KeyLight;
         using corvane::Param;
 
-        for (int section = 0; section < 4; ++section)
-            for (int k = 0; k < 4; ++k)
+        for (int section = 0; section < (int) corvane::kFilterKeyGroups.size(); ++section)
+            for (int k = 0; k < (int) kKeysPerFilterGroup; ++k)
                 add ({ kFilterGroups[section], k, KeyStyle::Preset, corvane::kFilterKeyGroups[(size_t) section].legends[(size_t) k], "",
                        layout::filterKeys (section).cell (k), A::jumpFilter, L::filterValue });
 
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < (int) corvane::parameterPages.size(); ++i)
         {
             const auto& page = corvane::parameterPages[(size_t) i];
             add ({ G::pageKeys, i, page.style, page.upperLegend, page.lowerLegend,
                    layout::pageKeys.cell (i % layout::pageKeysPerRow, i / layout::pageKeysPerRow), A::selectPage, L::selectedPage });
         }
 
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < (int) std::size (kReverbLegends); ++k)
             add ({ G::reverbKeys, k, KeyStyle::ReverbProgram, kReverbLegends[k], "REVERB", layout::programKeys.cell (0, k),
                    A::applyReverbProgram, L::reverbProgram });
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < (int) corvane::kEchoPrograms.size(); ++k)
             add ({ G::echoKeys, k, KeyStyle::EchoProgram, kEchoUpperLegends[k], kEchoLowerLegends[k], layout::programKeys.cell (1, k),
                    A::applyEchoProgram, L::echoProgram });
 

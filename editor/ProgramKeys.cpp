@@ -48,7 +48,7 @@ void CorvaneReverbAudioProcessorEditor::perform (const corvane_panel::KeyRow& ro
 
 void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
 {
-    const auto column = (size_t) juce::jlimit (0, 3, program);
+    const auto column = (size_t) juce::jlimit (0, (int) corvane::kReverbProgramColumns[0].values.size() - 1, program);
     const auto voicing = (Voicing) column;
     writeParameter (Param::preset, (float) voicing);
     writeParameter (Param::effectMode, (float) EffectMode::reverb);
@@ -81,7 +81,7 @@ void CorvaneReverbAudioProcessorEditor::writeEffectMode (EffectMode mode)
 
 void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
 {
-    const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, 3, program)];
+    const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, (int) corvane::kEchoPrograms.size() - 1, program)];
     writeEffectMode (echo.effectMode);
     for (size_t i = 0; i < corvane::kEchoProgramParams.size(); ++i)
         writeParameter (corvane::kEchoProgramParams[i], echo.values[i]);
