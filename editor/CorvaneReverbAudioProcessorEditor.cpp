@@ -30,11 +30,14 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     setResizable (true, true);
     setResizeLimits (layout::canvas.width / 2, layout::canvas.height / 2, layout::canvas.width * 3 / 2, layout::canvas.height * 3 / 2);
     getConstrainer()->setFixedAspectRatio (2.0);
-    setSize (960, 480);
+    // At the size the user last gave it; a fresh instance at 960 x 480.
+    const int width = plugin.editorWidth.load();
+    setSize (width > 0 ? width : 960, width > 0 ? width / 2 : 480);
 
     for (size_t i = 0; i < displays.size(); ++i)
     {
         displays[i].setComponentID ("displays." + juce::String (i));
+        displays[i].setTitle (corvane::displayTitle ((int) i) + " display");
         canvas.addAndMakeVisible (displays[i]);
         displays[i].setInterceptsMouseClicks (false, false);
     }
@@ -42,8 +45,12 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     for (size_t i = 0; i < headroomLamps.size(); ++i)
     {
         headroomLamps[i].setComponentID ("headroomLamps." + juce::String (i));
+        headroomLamps[i].setTitle ("Headroom lamp " + juce::String (i + 1));
+        headroomLamps[i].tooltipSource = [i] { return corvane::headroomLampTip ((int) i); };
         canvas.addAndMakeVisible (headroomLamps[i]);
     }
+    inMeter.setTitle ("Input level");
+    outMeter.setTitle ("Output level");
     canvas.addAndMakeVisible (inMeter);
     canvas.addAndMakeVisible (outMeter);
 
@@ -85,7 +92,12 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     shownPresetIndex = plugin.presets.getCurrentIndex();
     // Typing ends with Return or Escape; the keys typed next belong to the panel again.
     presetNameField.onReturnKey = [this] { grabKeyboardFocus(); };
-    presetNameField.onEscapeKey = [this] { grabKeyboardFocus(); };
+    // Escape puts back the current preset's name.
+    presetNameField.onEscapeKey = [this]
+    {
+        presetNameField.setText (plugin.presets.getCurrentPresetName(), juce::dontSendNotification);
+        grabKeyboardFocus();
+    };
     canvas.addAndMakeVisible (presetNameField);
 
     buildKeys();
@@ -105,6 +117,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     layOutChildren();
     refreshPanel();
     startTimerHz (20);
+    built = true;
 }
 
 CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
@@ -133,6 +146,8 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
         panelKey.setStyle (row.style);
         panelKey.setLegends (row.upperLegend, row.lowerLegend);
         panelKey.onClick = [this, &row] { perform (row); };
+        panelKey.setTitle (corvane::keyTitle (row));
+        panelKey.tooltipSource = [this, &row] { return corvane::keyTip (row, tipSources()); };
         panelKey.setVisible (true);
 
         if (row.light == KeyLight::ownState)
@@ -144,9 +159,28 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
         }
         if (row.group == KeyGroup::pageKeys)
         {
-            panelKey.setSubLegend (corvane::rangeLegend (corvane::parameterPages[(size_t) row.index]));
+            const auto& page = corvane::parameterPages[(size_t) row.index];
+            const auto param = *page.paramId;
+            panelKey.setSubLegend (corvane::rangeLegend (page));
             panelKey.onDragSteps = [this, &row] (float steps) { dragPage (row.index, steps); };
+            panelKey.onWheelNotches = [this, &page, param] (int notches, bool fine)
+            {
+                if (dataEntry.selectedPage() != param)
+                    selectPage (param, page.step());
+                wheelParameter (param, corvane::nudgeStep (param, page.step()), notches, fine);
+            };
+            panelKey.onResetToDefault = [this, param] { resetToDefault (param); };
+            panelKey.valueSource = [this, param] { return corvane::valueText (param, rawValue (param)); };
         }
+        if (row.light == KeyLight::filterValue)
+        {
+            const int section = filterSection (row.group);
+            const auto param = corvane::kFilterKeyGroups[(size_t) section].paramId;
+            panelKey.onWheelNotches = [this, section] (int notches, bool) { wheelFilterGroup (section, notches); };
+            panelKey.valueSource = [this, param] { return corvane::valueText (param, rawValue (param)); };
+        }
+        if (row.param)
+            panelKey.valueSource = [this, param = *row.param] { return corvane::valueText (param, rawValue (param)); };
         if (row.action == KeyAction::nudgeUp || row.action == KeyAction::nudgeDown)
             panelKey.setRepeatSpeed (350, 70, 70);
     }
@@ -172,6 +206,8 @@ void CorvaneReverbAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (j
 
 void CorvaneReverbAudioProcessorEditor::resized()
 {
+    if (built)
+        plugin.editorWidth.store (getWidth());
     canvas.setTransform (juce::AffineTransform::scale (canvasScale()));
     canvas.setBounds (layout::canvas.toRect());
     layOutChildren();
@@ -227,6 +263,9 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
     {
         overlay.reset();
         overlayKey.setLit (false);
+        // Typing goes to the panel again, not to whichever field takes focus next.
+        if (isShowing())
+            grabKeyboardFocus();
         return;
     }
 

@@ -6,9 +6,11 @@
 #include "PanelKey.h"
 #include "PanelKeys.h"
 #include "PanelLink.h"
+#include "PanelTips.h"
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
 #include "views/PeakMeter.h"
+#include "WheelGesture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +22,7 @@
 // its keys built from one table (PanelKeys.h). It never listens to parameters;
 // a 20 Hz timer polls them, and each change on the panel refreshes it once.
 class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                          public juce::TooltipClient,
                                           private juce::Timer
 {
 public:
@@ -29,6 +32,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    // Ctrl-click (Cmd-click on macOS) on a display: its parameter back to its default.
+    void mouseDown (const juce::MouseEvent& e) override;
+    // The wheel over a display steps the parameter it shows.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // Digits, ".", Return, Backspace, Escape and the arrows drive DATA ENTRY; other keys pass on to the host.
+    bool keyPressed (const juce::KeyPress& key) override;
+    // The tooltip of a display or a meter under the mouse (they take no clicks of their own).
+    juce::String getTooltip() override;
 
     void togglePresetBrowser();
     void toggleCurvePanel();
@@ -88,6 +99,7 @@ private:
     corvane::PanelLink plugin;
     corvane::DataEntry dataEntry;
     float headroomHold = 0.0f;
+    bool built = false; // the constructor's own sizing is not the user's
 
     // One per row of corvane_panel::kKeys, in its order.
     std::array<PanelKey, corvane_panel::kKeys.size()> keys;
@@ -95,6 +107,8 @@ private:
     std::unique_ptr<juce::Drawable> wordmark;
     juce::TextEditor presetNameField;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
+    corvane_panel::WheelGesture wheelGesture;
+    float displayWheelRemainder = 0.0f;
     corvane::PeakMeter inMeter, outMeter;
     juce::String statusText;
     int shownPresetIndex = -1; // the manager's current preset as the panel last showed it
@@ -105,6 +119,8 @@ private:
     std::array<corvane_panel::SegDisplay, 4> displays;
     juce::TextEditor valueEntryField;
     juce::Label dnaLabel;
+    // Inside the canvas, so the tips scale with the panel.
+    juce::TooltipWindow tooltipWindow { &canvas, 700 };
     // The switch keys' links to their parameters.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> switchAttachments;
 
@@ -154,6 +170,16 @@ private:
     void writeEffectMode (EffectMode mode);
     void carryOut (const corvane::DataEntry::Outcome& outcome);
     void dragPage (int row, float steps);
+    // One wheel notch moves a parameter as UP and DOWN do; with shift by a tenth of
+    // that, or the parameter's own step if coarser. One gesture per turn.
+    void wheelParameter (corvane::Param param, float step, int notches, bool fine);
+    void wheelFilterGroup (int section, int notches);
+    void resetToDefault (corvane::Param param);
+    corvane::TipSources tipSources();
+    // The display or meter under a point in canvas units: 0-3 the displays, 4 and 5 the IN and OUT meters.
+    std::optional<int> readoutAt (juce::Point<int> canvasPoint) const;
+    // The parameter a display shows now, with the step its page keys move it by.
+    corvane::DataEntry::Selection displayedParameter (int slot) const;
     void updateSwitchKey (PanelKey& switchKey, const char* name);
     void hideValueEntry();
     void switchBuzzer();

@@ -76,6 +76,8 @@ public:
     Outcome returnTypedEntry (const juce::String& text);
     // Escape in the field.
     void discardEntry() { entry.clear(); }
+    // Backspace: the last character keyed in.
+    void deleteLastCharacter() { entry = entry.dropLastCharacters (1); }
 
     // What the four displays show, given a parameter's current value.
     std::array<juce::String, 4> displayTexts (const std::function<float (Param)>& valueOf) const;

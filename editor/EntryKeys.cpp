@@ -104,4 +104,153 @@ void CorvaneReverbAudioProcessorEditor::EntryFieldCloser::mouseDown (const juce:
     auto& field = editor.valueEntryField;
     if (field.isVisible() && e.eventComponent != &field && ! field.isParentOf (e.eventComponent))
         editor.hideValueEntry();
+
+    // A click on the panel gives it the keyboard; text fields and the overlays keep theirs.
+    const bool inText = dynamic_cast<juce::TextEditor*> (e.eventComponent) != nullptr
+        || e.eventComponent->findParentComponentOfClass<juce::TextEditor>() != nullptr;
+    const bool inOverlay = (editor.presetBrowser != nullptr && editor.presetBrowser->isParentOf (e.eventComponent))
+        || (editor.curvePanel != nullptr && editor.curvePanel->isParentOf (e.eventComponent));
+    if (! inText && ! inOverlay && editor.isShowing())
+        editor.grabKeyboardFocus();
+}
+
+//==============================================================================
+// The mouse wheel, Ctrl-click and the computer keyboard.
+
+void CorvaneReverbAudioProcessorEditor::wheelParameter (corvane::Param param, float step, int notches, bool fine)
+{
+    const float paramStep = corvane::specOf (param).step;
+    const float by = fine ? juce::jmax (paramStep, step / 10.0f) : step;
+    wheelGesture.set (corvane::parameterOf (plugin.state, param), rawValue (param) + (float) notches * by);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::wheelFilterGroup (int section, int notches)
+{
+    // From the lit key; from between keys, the first notch lands on the next key that way.
+    const auto& group = corvane::kFilterKeyGroups[(size_t) section];
+    const float value = rawValue (group.paramId);
+    const int last = (int) group.values.size() - 1;
+    int from = -1;
+    for (int k = 0; k <= last; ++k)
+        if (group.isLit (k, value))
+            from = k;
+
+    int index = from + notches;
+    if (from < 0)
+    {
+        int next = notches > 0 ? last + 1 : -1;
+        for (int k = 0; k <= last; ++k)
+        {
+            if (notches > 0 && group.values[(size_t) k] > value)
+            {
+                next = k;
+                break;
+            }
+            if (notches < 0 && group.values[(size_t) k] < value)
+                next = k;
+        }
+        index = next + (notches > 0 ? notches - 1 : notches + 1);
+    }
+    index = juce::jlimit (0, last, index);
+    wheelGesture.set (corvane::parameterOf (plugin.state, group.paramId), group.values[(size_t) index]);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::resetToDefault (corvane::Param param)
+{
+    setParameterValue (param, corvane::specOf (param).defaultValue);
+}
+
+std::optional<int> CorvaneReverbAudioProcessorEditor::readoutAt (juce::Point<int> point) const
+{
+    for (int i = 0; i < (int) displays.size(); ++i)
+        if (corvane_panel::layout::display (i).toRect().contains (point))
+            return i;
+    for (int i = 0; i < 2; ++i)
+        if (corvane_panel::layout::meters.cell (i).toRect().contains (point))
+            return (int) displays.size() + i;
+    return std::nullopt;
+}
+
+corvane::DataEntry::Selection CorvaneReverbAudioProcessorEditor::displayedParameter (int slot) const
+{
+    return dataEntry.typedEntryFor ((corvane::Display) slot);
+}
+
+void CorvaneReverbAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    const float scale = canvasScale();
+    const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
+    if (e.mods.isCommandDown())
+        if (const auto slot = readoutAt (point); slot && *slot < (int) displays.size())
+            if (const auto param = displayedParameter (*slot).param)
+                resetToDefault (*param);
+}
+
+void CorvaneReverbAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const float scale = canvasScale();
+    const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
+    const auto slot = readoutAt (point);
+    if (! slot || *slot >= (int) displays.size())
+        return;
+    const auto shown = displayedParameter (*slot);
+    if (! shown.param)
+        return;
+
+    const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
+    displayWheelRemainder += (wheel.isReversed ? -delta : delta) / corvane_panel::PanelKey::kWheelNotch;
+    const float whole = std::trunc (displayWheelRemainder);
+    if (whole == 0.0f)
+        return;
+    displayWheelRemainder -= whole;
+    wheelParameter (*shown.param, corvane::nudgeStep (shown.param, shown.step), (int) whole, e.mods.isShiftDown());
+}
+
+juce::String CorvaneReverbAudioProcessorEditor::getTooltip()
+{
+    const float scale = canvasScale();
+    const auto mouse = getMouseXYRelative();
+    const juce::Point<int> point ((int) ((float) mouse.x / scale), (int) ((float) mouse.y / scale));
+    const auto slot = readoutAt (point);
+    if (! slot)
+        return {};
+    if (*slot < (int) displays.size())
+        return corvane::displayTip (*slot, displayedParameter (*slot).param, tipSources());
+    const bool input = *slot == (int) displays.size();
+    return corvane::meterTip (input ? "IN" : "OUT", (input ? plugin.inputLevelDb : plugin.outputLevelDb).load());
+}
+
+bool CorvaneReverbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto c = key.getTextCharacter();
+    if ((c >= '0' && c <= '9') || c == '.')
+        appendEntry (c);
+    else if (key == juce::KeyPress::returnKey)
+        enterPressed();
+    else if (key == juce::KeyPress::backspaceKey)
+    {
+        dataEntry.deleteLastCharacter();
+        refreshPanel();
+    }
+    else if (key == juce::KeyPress::escapeKey)
+        armMemoryAction (corvane::DataEntry::MemoryAction::none); // drops the digits keyed in, and WRITE or READ
+    else if (key == juce::KeyPress::upKey || key == juce::KeyPress::rightKey)
+        nudgeSelected (1);
+    else if (key == juce::KeyPress::downKey || key == juce::KeyPress::leftKey)
+        nudgeSelected (-1);
+    else
+        return false; // the host's shortcuts, such as space for play
+    return true;
+}
+
+corvane::TipSources CorvaneReverbAudioProcessorEditor::tipSources()
+{
+    return { [this] (corvane::Param param) { return rawValue (param); },
+             [this] (int slot)
+             {
+                 const auto name = memoryName (slot);
+                 return name.startsWith ("EMPTY") ? juce::String() : name;
+             } };
 }

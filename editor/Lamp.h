@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PartAccessibility.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvane_panel
@@ -11,7 +13,8 @@ enum class LampColour
 };
 
 // A round indicator lamp with a glow when on.
-class Lamp : public juce::Component
+class Lamp : public juce::Component,
+             public LiveTooltip
 {
 public:
     explicit Lamp (LampColour lampColour);
@@ -20,6 +23,10 @@ public:
     bool isOn() const noexcept { return on; }
 
     void paint (juce::Graphics& g) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return readOnlyPartHandler (*this, juce::AccessibilityRole::image, [this] { return juce::String (on ? "lit" : "dark"); });
+    }
 
 private:
     const LampColour colour;

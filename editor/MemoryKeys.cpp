@@ -1,6 +1,7 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
 #include "MemorySlots.h"
+#include "views/PanelDialog.h"
 
 void CorvaneReverbAudioProcessorEditor::armMemoryAction (corvane::DataEntry::MemoryAction action)
 {
@@ -28,7 +29,7 @@ juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot) { return c
 void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
 {
     auto* window
-        = new juce::AlertWindow ("Name memory slot", "Give this Corvane memory a name.", juce::MessageBoxIconType::QuestionIcon, nullptr);
+        = new corvane::PanelDialog ("Name memory slot", "Give this Corvane memory a name.", juce::MessageBoxIconType::QuestionIcon);
     window->addTextEditor ("name", corvane::memories::proposedName (plugin.state, slot), "Name", false);
     // Selected, so that typing replaces the proposed name.
     window->getTextEditor ("name")->selectAll();
@@ -37,12 +38,10 @@ void CorvaneReverbAudioProcessorEditor::openMemoryNamingDialog (int slot)
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<CorvaneReverbAudioProcessorEditor> editor (this);
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [editor, window, slot] (int result)
-                                 {
-                                     if (result == 1 && editor != nullptr)
-                                         editor->writeMemory (slot, window->getTextEditorContents ("name"));
-                                 }),
-                             true);
+    window->showAsync (
+        [editor, window, slot] (int result)
+        {
+            if (result == 1 && editor != nullptr)
+                editor->writeMemory (slot, window->getTextEditorContents ("name"));
+        });
 }

@@ -1,5 +1,6 @@
 #include "PanelKey.h"
 
+#include "PartAccessibility.h"
 #include "views/CorvaneLookAndFeel.h"
 
 #include <cmath>
@@ -87,6 +88,13 @@ void PanelKey::setLegends (const juce::String& upper, const juce::String& lower)
 //==============================================================================
 void PanelKey::mouseDown (const juce::MouseEvent& e)
 {
+    resetting = onResetToDefault != nullptr && e.mods.isCommandDown() && ! dimmed;
+    if (resetting)
+    {
+        onResetToDefault();
+        return;
+    }
+
     pressPosition = e.getPosition();
     lastDragPosition = pressPosition;
     dragging = false;
@@ -96,6 +104,8 @@ void PanelKey::mouseDown (const juce::MouseEvent& e)
 
 void PanelKey::mouseDrag (const juce::MouseEvent& e)
 {
+    if (resetting)
+        return;
     if (onDragSteps == nullptr || dimmed)
     {
         Button::mouseDrag (e);
@@ -130,6 +140,12 @@ void PanelKey::mouseDrag (const juce::MouseEvent& e)
 
 void PanelKey::mouseUp (const juce::MouseEvent& e)
 {
+    if (resetting)
+    {
+        resetting = false;
+        return;
+    }
+
     if (dragging)
     {
         // A drag adjustment never ends in a click; the key only returns to its resting look.
@@ -140,6 +156,61 @@ void PanelKey::mouseUp (const juce::MouseEvent& e)
 
     Button::mouseUp (e);
 }
+
+void PanelKey::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (onWheelNotches == nullptr || dimmed)
+    {
+        Button::mouseWheelMove (e, wheel);
+        return;
+    }
+
+    // One notch of a common mouse wheel is about 0.2; a touchpad sends many smaller steps.
+    const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
+    wheelRemainder += (wheel.isReversed ? -delta : delta) / kWheelNotch;
+    const float whole = std::trunc (wheelRemainder);
+    if (whole == 0.0f)
+        return;
+
+    wheelRemainder -= whole;
+    onWheelNotches ((int) whole, e.mods.isShiftDown());
+}
+
+namespace
+{
+    // A key for screen readers: its title, the press action, and what it holds now as its value.
+    class KeyAccessibility : public juce::AccessibilityHandler
+    {
+    public:
+        explicit KeyAccessibility (PanelKey& keyToUse)
+            : AccessibilityHandler (
+                keyToUse, juce::AccessibilityRole::button,
+                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&keyToUse] { keyToUse.triggerClick(); }),
+                Interfaces { std::unique_ptr<juce::AccessibilityValueInterface> (new ReadOnlyText (
+                    [&keyToUse] { return keyToUse.valueSource != nullptr ? keyToUse.valueSource() : juce::String(); })) }),
+              key (keyToUse)
+        {}
+
+        juce::String getHelp() const override { return key.getTooltip(); }
+
+        juce::AccessibleState getCurrentState() const override
+        {
+            auto state = AccessibilityHandler::getCurrentState();
+            if (key.getClickingTogglesState())
+            {
+                state = state.withCheckable();
+                if (key.getToggleState())
+                    state = state.withChecked();
+            }
+            return state;
+        }
+
+    private:
+        PanelKey& key;
+    };
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> PanelKey::createAccessibilityHandler() { return std::make_unique<KeyAccessibility> (*this); }
 
 //==============================================================================
 juce::Rectangle<float> PanelKey::ledArea (juce::Rectangle<float> b)

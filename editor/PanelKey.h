@@ -17,6 +17,13 @@ public:
 
     // Whole drag steps, positive right or up.
     std::function<void (float)> onDragSteps;
+    // Whole wheel notches, positive up; fine with shift held.
+    std::function<void (int notches, bool fine)> onWheelNotches;
+    // Ctrl-click (Cmd-click on macOS): instead of a click.
+    std::function<void()> onResetToDefault;
+    // What the key holds now, asked each time a tooltip or a screen reader wants it.
+    std::function<juce::String()> tooltipSource;
+    std::function<juce::String()> valueSource;
 
     void setStyle (KeyStyle newStyle);
     void setLit (bool shouldBeLit);
@@ -33,12 +40,18 @@ public:
     bool isDragging() const noexcept { return dragging; }
     float getDragRemainder() const noexcept { return dragRemainder; }
 
+    // A wheel's delta for one notch of a common mouse wheel.
+    static constexpr float kWheelNotch = 50.0f / 256.0f;
+
     // The LED's square in local coordinates for a key of this size.
     static juce::Rectangle<float> ledArea (juce::Rectangle<float> bounds);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    juce::String getTooltip() override { return tooltipSource != nullptr ? tooltipSource() : Button::getTooltip(); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
@@ -50,7 +63,9 @@ private:
     juce::String upperLegend, lowerLegend, subLegend;
     juce::Point<int> pressPosition, lastDragPosition;
     bool dragging = false;
+    bool resetting = false;
     float dragRemainder = 0.0f;
+    float wheelRemainder = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelKey)
 };

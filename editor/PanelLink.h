@@ -21,5 +21,6 @@ struct PanelLink
     std::atomic<float>& inputPeak; // since the panel last took it
     std::atomic<bool>& buzzerOn;
     std::atomic<bool>& buzzerTrigger;
+    std::atomic<int>& editorWidth; // as the user last resized the panel; 0: never
 };
 } // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PartAccessibility.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -36,6 +38,10 @@ public:
     static std::vector<Cell> layout (const juce::String& text, float w, float h);
 
     void paint (juce::Graphics& g) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return readOnlyPartHandler (*this, juce::AccessibilityRole::staticText, [this] { return text; });
+    }
 
 private:
     juce::String text;

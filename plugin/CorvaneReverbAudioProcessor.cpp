@@ -3,10 +3,16 @@
 #include "AudioLevels.h"
 #include "BoundedXml.h"
 #include "CorvaneReverbAudioProcessorEditor.h"
+#include "PanelLayout.h"
 #include "Parameters.h"
 #include "SavedState.h"
 
 using namespace corvane;
+
+namespace
+{
+const juce::Identifier kEditorWidthAttribute ("editorWidth");
+}
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout CorvaneReverbAudioProcessor::createParameterLayout()
@@ -40,16 +46,85 @@ bool CorvaneReverbAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
     return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
-void CorvaneReverbAudioProcessor::prepareToPlay (double sampleRate, int)
+void CorvaneReverbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate);
     inputPeak.store (0.0f);
+    dryCopy.setSize (2, juce::jlimit (1, 1 << 16, maximumExpectedSamplesPerBlock));
+    fadeLength = juce::jmax (1, juce::roundToInt (0.01 * sampleRate));
+    bypass = Bypass::off;
 }
 
 void CorvaneReverbAudioProcessor::releaseResources() { engine.reset(); }
 
 //==============================================================================
 void CorvaneReverbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (bypass == Bypass::on || bypass == Bypass::fadingOut)
+    {
+        bypass = Bypass::fadingIn;
+        fadePosition = 0;
+    }
+    if (bypass == Bypass::fadingIn)
+        crossfade (buffer, true);
+    else
+        render (buffer);
+}
+
+void CorvaneReverbAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (bypass == Bypass::off || bypass == Bypass::fadingIn)
+    {
+        bypass = Bypass::fadingOut;
+        fadePosition = 0;
+    }
+    if (bypass == Bypass::fadingOut)
+        crossfade (buffer, false);
+
+    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+}
+
+void CorvaneReverbAudioProcessor::crossfade (juce::AudioBuffer<float>& buffer, bool towardsRendered)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), dryCopy.getNumChannels());
+    // A block larger than prepared for switches at once rather than allocate.
+    if (numSamples > dryCopy.getNumSamples())
+    {
+        fadePosition = fadeLength;
+        if (towardsRendered)
+            render (buffer);
+    }
+    else
+    {
+        for (int c = 0; c < channels; ++c)
+            dryCopy.copyFrom (c, 0, buffer, c, 0, numSamples);
+        render (buffer);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float rendered = fadePosition >= fadeLength ? 1.0f : (float) fadePosition / (float) fadeLength;
+            const float gain = towardsRendered ? rendered : 1.0f - rendered;
+            for (int c = 0; c < channels; ++c)
+                buffer.setSample (c, i, dryCopy.getSample (c, i) + gain * (buffer.getSample (c, i) - dryCopy.getSample (c, i)));
+            ++fadePosition;
+        }
+    }
+
+    if (fadePosition < fadeLength)
+        return;
+    if (towardsRendered)
+        bypass = Bypass::off;
+    else
+    {
+        // Faded out: the tail is forgotten, and the bypass passes the input alone.
+        bypass = Bypass::on;
+        engine.reset();
+    }
+}
+
+void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
 {
     const double rate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
     const int numInputs = getTotalNumInputChannels();
@@ -136,7 +211,11 @@ void CorvaneReverbAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
     try
     {
         if (const auto xml = corvane::state::toXml (valueTreeState.copyState()))
+        {
+            if (const int width = editorWidth.load(); width > 0)
+                xml->setAttribute (kEditorWidthAttribute, width);
             copyXmlToBinary (*xml, destData);
+        }
     }
     catch (const std::exception&)
     {
@@ -150,7 +229,13 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
     {
         const auto xml = corvane::xml::parseStateBlock (data, sizeInBytes);
         if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType()))
+        {
             valueTreeState.replaceState (corvane::state::restorable (*xml, valueTreeState));
+            // A width the editor cannot take is passed over.
+            const int width = xml->getIntAttribute (kEditorWidthAttribute);
+            if (width >= corvane_panel::layout::canvas.width / 2 && width <= corvane_panel::layout::canvas.width * 3 / 2)
+                editorWidth.store (width);
+        }
     }
     catch (const std::exception&)
     {
@@ -162,7 +247,7 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
 juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor()
 {
     return new CorvaneReverbAudioProcessorEditor (
-        { *this, valueTreeState, presetManager, inputLevelDb, outputLevelDb, inputPeak, buzzerOn, buzzerTrigger });
+        { *this, valueTreeState, presetManager, inputLevelDb, outputLevelDb, inputPeak, buzzerOn, buzzerTrigger, editorWidth });
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new CorvaneReverbAudioProcessor(); }

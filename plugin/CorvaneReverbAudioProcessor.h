@@ -23,6 +23,11 @@ public:
     void releaseResources() override;
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // The host's bypass: the input passes; the reverb fades out over 10 ms and
+    // forgets its tail, so nothing from before plays when the bypass ends, and
+    // fades back in the same way.
+    using AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 12.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -50,6 +55,9 @@ public:
     std::atomic<float> inputLevelDb { -100.0f };
     std::atomic<float> outputLevelDb { -100.0f };
     std::atomic<double> hostBpm { 120.0 };
+    // The editor's width as the user last set it (its height is half); 0 until
+    // then. Kept in the state, so the Standalone and a project reopen at it.
+    std::atomic<int> editorWidth { 0 };
 
 private:
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -66,6 +74,21 @@ private:
     SecondaryParams secondaryParams;
 
     void updateHostTempo();
+    // The whole signal path over one block, in place.
+    void render (juce::AudioBuffer<float>& buffer);
+    // Crossfades from what the buffer holds to what render makes of it (in) or back (out).
+    void crossfade (juce::AudioBuffer<float>& buffer, bool towardsRendered);
+
+    enum class Bypass
+    {
+        off,
+        fadingOut,
+        on,
+        fadingIn
+    };
+    Bypass bypass = Bypass::off;
+    int fadePosition = 0, fadeLength = 480;
+    juce::AudioBuffer<float> dryCopy; // sized in prepareToPlay
     void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneReverbAudioProcessor)

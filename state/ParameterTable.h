@@ -75,6 +75,7 @@ struct ParameterSpec
     int numChoices = 0;
     std::string_view unit {}; // of the raw value; empty for a plain number, a choice or a switch
     std::string_view meaning {}; // what the value does, for listings and the README
+    bool changesSound = true; // false: kept for the panel and presets only
 };
 
 inline constexpr std::string_view kCharacterPresetChoices[] { "Chamber", "Broadcast", "Wide", "Luxe" };
@@ -92,6 +93,15 @@ namespace detail
                                       std::string_view unit, std::string_view meaning)
     {
         return { param, id, name, ParameterKind::floating, lo, hi, step, def, nullptr, 0, unit, meaning };
+    }
+
+    // A parameter the engine does not read: stored and shown, never heard.
+    constexpr ParameterSpec recallOnly (Param param, std::string_view id, std::string_view name, float lo, float hi, float step, float def,
+                                        std::string_view unit, std::string_view meaning)
+    {
+        auto row = floating (param, id, name, lo, hi, step, def, unit, meaning);
+        row.changesSound = false;
+        return row;
     }
 
     constexpr ParameterSpec toggle (Param param, std::string_view id, std::string_view name, std::string_view meaning)
@@ -114,8 +124,9 @@ inline constexpr std::array<ParameterSpec, kNumParameters> kParameters { {
                       "delay before the reverb; the character adds its own"),
     detail::floating (Param::size, "size", "Size", 0.0f, 100.0f, 1.0f, 68.0f, "",
                       "room size: stretches the tank delays (below 45 acts as 45)"),
-    detail::floating (Param::character, "character", "Character", 0.0f, 100.0f, 1.0f, 66.0f, "", "tone character; no audible effect yet"),
-    detail::floating (Param::mix, "mix", "Reverb Mix", 0.0f, 100.0f, 1.0f, 34.0f, "", "kept for the panel and presets; no audible effect"),
+    detail::recallOnly (Param::character, "character", "Character", 0.0f, 100.0f, 1.0f, 66.0f, "", "tone character; no audible effect yet"),
+    detail::recallOnly (Param::mix, "mix", "Reverb Mix", 0.0f, 100.0f, 1.0f, 34.0f, "",
+                        "kept for the panel and presets; no audible effect"),
     detail::floating (Param::dryWet, "dryWet", "Dry/Wet", 0.0f, 100.0f, 1.0f, 50.0f, "%", "crossfade from dry (0) to wet (100)"),
     detail::toggle (Param::vintageConv, "vintageConv", "Vintage Converter", "colours the wet signal like an early converter"),
     detail::toggle (Param::delaySync, "delaySync", "Delay Sync", "echo and delay times follow the host tempo"),
@@ -125,8 +136,8 @@ inline constexpr std::array<ParameterSpec, kNumParameters> kParameters { {
     detail::floating (Param::modDepth, "modDepth", "Mod Depth", 0.0f, 100.0f, 1.0f, 42.0f, "", "depth of the tank modulation"),
     detail::floating (Param::earlyLevel, "earlyLevel", "E.RFL Level", 0.0f, 0.9f, 0.01f, 0.65f, "", "early reflection level"),
     detail::floating (Param::subLevel, "subLevel", "Sub Rev Level", 0.0f, 0.9f, 0.01f, 0.0f, "", "level of the sub reverb tap"),
-    detail::floating (Param::earlyDelay, "earlyDelay", "E.RFL Time", 0.0f, 255.0f, 1.0f, 28.0f, "ms",
-                      "kept for the panel and presets; no audible effect"),
+    detail::recallOnly (Param::earlyDelay, "earlyDelay", "E.RFL Time", 0.0f, 255.0f, 1.0f, 28.0f, "ms",
+                        "kept for the panel and presets; no audible effect"),
     detail::floating (Param::subDelay, "subDelay", "Sub Rev Delay", 0.0f, 255.0f, 1.0f, 0.0f, "ms", "delay of the sub reverb tap"),
     detail::floating (Param::k1, "k1", "K1 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 1"),
     detail::floating (Param::k2, "k2", "K2 Feedback", 0.0f, 0.9f, 0.01f, 0.0f, "", "feedback of echo/delay line 2"),
@@ -138,15 +149,15 @@ inline constexpr std::array<ParameterSpec, kNumParameters> kParameters { {
     detail::floating (Param::rtLow, "rtLow", "RT Low Freq Range", 0.5f, 2.0f, 0.01f, 1.0f, "x", "decay-time factor of the low band"),
     detail::floating (Param::rtHigh, "rtHigh", "RT High Freq Range", 0.25f, 1.0f, 0.01f, 1.0f, "x", "decay-time factor of the high band"),
     detail::floating (Param::outputGain, "outputGain", "Output Level", 0.5f, 3.0f, 0.01f, 1.2f, "x", "gain of the wet signal"),
-    detail::floating (Param::width, "width", "Width", 0.0f, 70.0f, 1.0f, 42.0f, "", "kept for the panel and presets; no audible effect"),
+    detail::recallOnly (Param::width, "width", "Width", 0.0f, 70.0f, 1.0f, 42.0f, "", "kept for the panel and presets; no audible effect"),
     detail::floating (Param::lfoRate, "lfoRate", "LFO Rate", 0.05f, 0.6f, 0.01f, 0.1f, "Hz", "rate of the tank modulation"),
     detail::floating (Param::detune, "detune", "Detune", -1.5f, 1.5f, 0.1f, 0.0f, "", "pitch spread between the two reverb returns"),
     detail::floating (Param::inputLink, "inputLink", "Signal Linked", 0.0f, 0.7f, 0.01f, 0.6f, "",
                       "how far the input level moves the detune"),
-    detail::floating (Param::lowTilt, "lowTilt", "Low Tilt", -1.0f, 2.2f, 0.01f, -1.0f, "dB",
-                      "low shelf of the send response curve; no audible effect"),
-    detail::floating (Param::highCut, "highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f, "Hz",
-                      "high cut, shown in the send response; no audible effect yet; -1 means the character's own high cut"),
+    detail::recallOnly (Param::lowTilt, "lowTilt", "Low Tilt", -1.0f, 2.2f, 0.01f, -1.0f, "dB",
+                        "low shelf of the send response curve; no audible effect"),
+    detail::recallOnly (Param::highCut, "highCut", "High Cut", -1.0f, 13000.0f, 1.0f, -1.0f, "Hz",
+                        "high cut, shown in the send response; no audible effect yet; -1 means the character's own high cut"),
     detail::floating (Param::delayMix, "delayMix", "Delay Mix", 0.0f, 1.0f, 0.01f, 1.0f, "", "level of the echo/delay signal"),
     detail::toggle (Param::pingPong, "pingPong", "Ping Pong", "echoes alternate between the channels"),
     detail::choice (Param::routing, "routing", "Routing", kRoutingChoices, (int) Routing::parallel,

@@ -4,7 +4,10 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 #include "ParameterPages.h"
 #include "Parameters.h"
+#include "PresetTestSupport.h"
+
 #include "ParamText.h"
+#include <gtest/gtest.h>
 
 // The editor's private parts for its tests, and an editor with its processor.
 using Editor = CorvaneReverbAudioProcessorEditor;
@@ -120,4 +123,34 @@ struct EditorRig
     {
         return (*editor).key (A::KeyGroup::pageKeys, (int) ((size_t) pageRow (param)));
     }
+};
+
+// An editor in a window on the (virtual) desktop, so clicks go through its peer.
+struct WindowRig : EditorRig
+{
+    WindowRig()
+    {
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+    }
+
+    // The parameters the host was told of, in order, each in a gesture of its own.
+    std::vector<corvane::Param> writes() const
+    {
+        using Kind = corvane::test::HostEventRecorder::Kind;
+        std::vector<corvane::Param> ids;
+        const auto& events = recorder.events;
+        for (size_t i = 0; i < events.size(); i += 3)
+        {
+            const bool gesture = i + 2 < events.size() && events[i].kind == Kind::begin && events[i + 1].kind == Kind::change
+                && events[i + 2].kind == Kind::end && events[i].parameterIndex == events[i + 2].parameterIndex;
+            EXPECT_TRUE (gesture) << "event " << i;
+            if (! gesture)
+                break;
+            ids.push_back ((corvane::Param) events[i].parameterIndex);
+        }
+        return ids;
+    }
+
+    corvane::test::HostEventRecorder recorder { processor };
 };

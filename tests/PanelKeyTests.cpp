@@ -15,36 +15,6 @@ using corvane_test::clickOn;
 
 namespace
 {
-// An editor in a window on the (virtual) desktop, so clicks go through its peer.
-struct WindowRig : EditorRig
-{
-    WindowRig()
-    {
-        editor->setVisible (true);
-        editor->addToDesktop (0);
-    }
-
-    // The parameters the host was told of, in order, each in a gesture of its own.
-    std::vector<Param> writes() const
-    {
-        using Kind = corvane::test::HostEventRecorder::Kind;
-        std::vector<Param> ids;
-        const auto& events = recorder.events;
-        for (size_t i = 0; i < events.size(); i += 3)
-        {
-            const bool gesture = i + 2 < events.size() && events[i].kind == Kind::begin && events[i + 1].kind == Kind::change
-                && events[i + 2].kind == Kind::end && events[i].parameterIndex == events[i + 2].parameterIndex;
-            EXPECT_TRUE (gesture) << "event " << i;
-            if (! gesture)
-                break;
-            ids.push_back ((Param) events[i].parameterIndex);
-        }
-        return ids;
-    }
-
-    corvane::test::HostEventRecorder recorder { processor };
-};
-
 // HOME for the lifetime of a test, so the preset manager writes into a scratch folder.
 struct ScopedHome
 {

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace corvane_test
 {
 // Counts the repaint requests a visible component makes.
@@ -48,6 +50,58 @@ inline void clickOn (juce::Component& target)
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys(),
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 30);
+}
+
+// Ctrl-click (Cmd-click on macOS) through the component's window, at its middle or at a point of it.
+inline void commandClickOn (juce::Component& target, std::optional<juce::Point<int>> local = {})
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    const auto inPeer = peer->getComponent().getLocalPoint (&target, local.value_or (target.getLocalBounds().getCentre())).toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    // Events take the keyboard's modifiers from here, as the windowing system leaves them.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::commandModifier;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer,
+                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier),
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, juce::ModifierKeys::commandModifier,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 30);
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+// Moves the pointer over a point of a component, as the windowing system reports a move.
+inline void hoverOver (juce::Component& target, juce::Point<int> local)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    // The pointer itself too: what is under it is asked of the windowing system.
+    juce::Desktop::setMousePosition (target.localPointToGlobal (local));
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->getComponent().getLocalPoint (&target, local).toFloat(),
+                            juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
+// Wheel notches over a point of a component (up positive), shift held or not.
+inline void wheelOver (juce::Component& target, juce::Point<int> local, int notches, bool shift = false)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    hoverOver (target, local);
+    juce::ModifierKeys::currentModifiers = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 50.0f / 256.0f * (notches > 0 ? 1.0f : -1.0f);
+    for (int i = 0; i < std::abs (notches); ++i)
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->getComponent().getLocalPoint (&target, local).toFloat(), juce::Time::currentTimeMillis(), wheel);
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+// A key typed on the computer keyboard, to whichever component has the focus; true when one took it.
+inline bool typeKey (juce::Component& inWindow, const juce::KeyPress& key)
+{
+    auto* peer = inWindow.getPeer();
+    jassert (peer != nullptr);
+    return peer->handleKeyPress (key);
 }
 
 } // namespace corvane_test

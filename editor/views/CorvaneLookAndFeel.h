@@ -12,6 +12,14 @@ public:
     ~CorvaneLookAndFeel() override;
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    // Tooltips in the panel's colours and type, wrapped to a readable width.
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+
+    static constexpr float kTooltipTextHeight = 13.0f;
+    static constexpr int kTooltipWidth = 340;
 };
 
 // The key the embedded faces are matched under: spaces, hyphens and

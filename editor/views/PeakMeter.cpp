@@ -67,6 +67,16 @@ void PeakMeter::paint (juce::Graphics& g)
     g.fillRoundedRectangle (bar.area, 1.5f);
 }
 
+std::unique_ptr<juce::AccessibilityHandler> PeakMeter::createAccessibilityHandler()
+{
+    return corvane_panel::readOnlyPartHandler (*this, juce::AccessibilityRole::progressBar,
+                                               [this]
+                                               {
+                                                   const float db = getLevelDb();
+                                                   return db <= -54.0f ? juce::String ("below -54 dB") : juce::String (db, 1) + " dB";
+                                               });
+}
+
 std::array<bool, 4> updateHeadroomHold (float& hold, float peak)
 {
     if (peak >= hold)

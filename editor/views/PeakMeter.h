@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PartAccessibility.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -19,6 +21,8 @@ public:
     ~PeakMeter() override;
 
     void paint (juce::Graphics& g) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    float getLevelDb() const noexcept { return levelSource.load(); }
 
     // Where the bar goes in a meter of these bounds, and its colour.
     struct Bar

@@ -1,5 +1,6 @@
 #include "PresetBrowser.h"
 
+#include "PanelDialog.h"
 #include "PanelPalette.h"
 
 namespace corvane
@@ -119,7 +120,7 @@ void PresetBrowser::PresetModel::listBoxItemDoubleClicked (int row, const juce::
 //==============================================================================
 void PresetBrowser::openSaveDialog()
 {
-    auto* dialog = new juce::AlertWindow ("Save preset", {}, juce::MessageBoxIconType::NoIcon);
+    auto* dialog = new PanelDialog ("Save preset", {}, juce::MessageBoxIconType::NoIcon);
     dialog->addTextEditor ("name", manager.getCurrentPresetName(), "Name");
     auto choices = listCategories();
     choices.removeString (PresetManager::allCategories);
@@ -129,21 +130,17 @@ void PresetBrowser::openSaveDialog()
 
     // The dialog may outlive the browser, and even the plug-in: it holds only a weak reference to the manager.
     juce::WeakReference<PresetManager> presets (&manager);
-    dialog->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [dialog, presets] (int result)
-                                 {
-                                     if (result == 1 && presets != nullptr)
-                                     {
-                                         const auto saved = presets->savePreset (dialog->getTextEditorContents ("name"),
-                                                                                 dialog->getComboBoxComponent ("cat")->getText());
-                                         if (saved.failed())
-                                             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save failed",
-                                                                                     saved.getErrorMessage(), "OK");
-                                     }
-                                     delete dialog;
-                                 }),
-                             false);
+    dialog->showAsync (
+        [dialog, presets] (int result)
+        {
+            if (result == 1 && presets != nullptr)
+            {
+                const auto saved
+                    = presets->savePreset (dialog->getTextEditorContents ("name"), dialog->getComboBoxComponent ("cat")->getText());
+                if (saved.failed())
+                    showPanelMessage (juce::MessageBoxIconType::WarningIcon, "Save failed", saved.getErrorMessage());
+            }
+        });
 }
 
 void PresetBrowser::confirmDeleteSelected()
@@ -157,18 +154,15 @@ void PresetBrowser::confirmDeleteSelected()
         return;
 
     juce::WeakReference<PresetManager> presets (&manager);
-    juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::QuestionIcon, "Delete preset", "Delete \"" + entry.name + "\"?", {}, {}, nullptr,
-        juce::ModalCallbackFunction::create (
-            [presets, index] (int result)
-            {
-                if (result == 0 || presets == nullptr)
-                    return;
-                // A failure is reported, not passed over.
-                if (const auto deleted = presets->deletePreset (index); deleted.failed())
-                    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Delete failed",
-                                                            deleted.getErrorMessage(), "OK");
-            }));
+    askPanelQuestion ("Delete preset", "Delete \"" + entry.name + "\"?",
+                      [presets, index]
+                      {
+                          if (presets == nullptr)
+                              return;
+                          // A failure is reported, not passed over.
+                          if (const auto deleted = presets->deletePreset (index); deleted.failed())
+                              showPanelMessage (juce::MessageBoxIconType::WarningIcon, "Delete failed", deleted.getErrorMessage());
+                      });
 }
 
 //==============================================================================

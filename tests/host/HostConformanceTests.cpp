@@ -149,6 +149,77 @@ TEST_P (HostedPlugin, ProcessesMonoWhenTheHostChoosesMono)
 }
 
 //==============================================================================
+// The host's bypass: nothing from before it plays when it ends, and neither
+// switch steps. The 100 Hz sine at 0.5 moves at most 0.0065 per sample, and
+// the processed sound less; a step between the two (the reverb's level, some
+// tenths) shows far above that.
+TEST_P (HostedPlugin, BypassForgetsTheTailAndSwitchesWithoutAStep)
+{
+    auto* bypass = plugin->getBypassParameter();
+    if (bypass == nullptr)
+        GTEST_SKIP() << "this host bypasses without the plug-in";
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    plugin->prepareToPlay (rate, block);
+    juce::MidiBuffer midi;
+
+    // The input from 0 to inputEnd seconds, bypassed from bypassStart to bypassEnd.
+    auto play = [&] (double inputEnd, double bypassStart, double bypassEnd, double seconds)
+    {
+        juce::AudioBuffer<float> audio (2, (int) (seconds * rate));
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                audio.setSample (c, i,
+                                 i < (int) (inputEnd * rate)
+                                     ? 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 100.0f * (float) i / (float) rate)
+                                     : 0.0f);
+        for (int start = 0; start < audio.getNumSamples(); start += block)
+        {
+            const double t = start / rate;
+            bypass->setValueNotifyingHost (t >= bypassStart && t < bypassEnd ? 1.0f : 0.0f);
+            juce::AudioBuffer<float> part (audio.getArrayOfWritePointers(), 2, start, std::min (block, audio.getNumSamples() - start));
+            plugin->processBlock (part, midi);
+        }
+        return audio;
+    };
+    auto largestStep = [] (const juce::AudioBuffer<float>& audio, double from, double to)
+    {
+        float largest = 0.0f;
+        for (int i = std::max (1, (int) (from * rate)); i < std::min (audio.getNumSamples(), (int) (to * rate)); ++i)
+            for (int c = 0; c < 2; ++c)
+                largest = std::max (largest, std::abs (audio.getSample (c, i) - audio.getSample (c, i - 1)));
+        return largest;
+    };
+    auto rmsOf = [] (const juce::AudioBuffer<float>& audio, double from, double to)
+    {
+        double sum = 0.0;
+        const int a = (int) (from * rate), b = (int) (to * rate);
+        for (int i = a; i < b; ++i)
+            sum += (double) audio.getSample (0, i) * audio.getSample (0, i);
+        return std::sqrt (sum / (double) (b - a));
+    };
+
+    // Sound for 1 s, then the bypass over silence: when it ends, silence, not the old tail.
+    const auto tail = play (1.0, 1.0, 2.5, 3.0);
+    const double before = rmsOf (tail, 2.25, 2.5), after = rmsOf (tail, 2.5, 2.75);
+    std::printf ("%s: RMS before the bypass ends %.2g, after %.2g\n", formatName (GetParam()), before, after);
+    EXPECT_LE (after, before + 1.0e-5); // -100 dB: silence
+
+    // A sine through both switches: the steps stay those of the sine and the reverb's own movement.
+    plugin->releaseResources();
+    plugin->prepareToPlay (rate, block);
+    const auto sine = play (3.0, 1.0, 2.0, 3.0);
+    const float steady = largestStep (sine, 0.5, 0.95);
+    const float intoBypass = largestStep (sine, 0.98, 1.05), outOfBypass = largestStep (sine, 1.98, 2.05);
+    std::printf ("%s: largest step %.4f before, %.4f into the bypass, %.4f out of it\n", formatName (GetParam()), steady, intoBypass,
+                 outOfBypass);
+    const float inputSlope = 0.5f * 2.0f * juce::MathConstants<float>::pi * 100.0f / (float) rate;
+    EXPECT_LE (intoBypass, 1.5f * std::max (steady, inputSlope));
+    EXPECT_LE (outOfBypass, 1.5f * std::max (steady, inputSlope));
+    plugin->releaseResources();
+}
+
 TEST_P (HostedPlugin, ListsTheParametersInOrderWithNamesAndDefaults)
 {
     const auto& expected = expectedParameters();

@@ -1,0 +1,248 @@
+#include "PanelTips.h"
+
+#include "MemorySlots.h"
+#include "VoicingTables.h"
+
+namespace corvane
+{
+namespace
+{
+    using corvane_panel::KeyAction;
+    using corvane_panel::KeyGroup;
+    using corvane_panel::KeyRow;
+
+    juce::String text (std::string_view s) { return juce::String (s.data(), s.size()); }
+
+    int decimalsFor (float step)
+    {
+        if (step <= 0.0f)
+            return 2;
+        if (step >= 1.0f)
+            return 0;
+        return step >= 0.1f ? 1 : 2;
+    }
+
+    // A number with as many decimals as the step has.
+    juce::String numberText (float value, float step)
+    {
+        const auto decimals = decimalsFor (step);
+        return decimals == 0 ? juce::String (juce::roundToInt (value)) : juce::String (value, decimals);
+    }
+
+    // A number in a parameter's unit: "18 ms", "50%", "x1.50", "0.65".
+    juce::String withUnit (const ParameterSpec& row, float value)
+    {
+        const auto number = numberText (value, row.step);
+        if (row.unit == "x")
+            return "x" + number;
+        if (row.unit == "%")
+            return number + "%";
+        return row.unit.empty() ? number : number + " " + text (row.unit);
+    }
+
+    juce::String rangeText (const ParameterSpec& row)
+    {
+        if (row.param == Param::decay)
+            return juce::String (decayToSeconds (row.minimum), 1) + " to " + juce::String (decayToSeconds (row.maximum), 1) + " s";
+        if (row.kind == ParameterKind::choice)
+        {
+            juce::StringArray names;
+            for (int i = 0; i < row.numChoices; ++i)
+                names.add (text (row.choices[i]));
+            return names.joinIntoString (", ");
+        }
+        if (row.kind == ParameterKind::toggle)
+            return "On or Off";
+        // "30 to 200 Hz", "x0.50 to x3.00".
+        const auto lowest = row.unit == "x" ? withUnit (row, row.minimum) : numberText (row.minimum, row.step);
+        return lowest + " to " + withUnit (row, row.maximum);
+    }
+
+    juce::String ordinalLetter (int index) { return juce::String::charToString ((juce::juce_wchar) ('A' + index)); }
+
+    // What a REVERB key sets, from its column of the program table.
+    juce::String reverbProgramTip (int index)
+    {
+        const auto voicing = text (kCharacterPresetChoices[(size_t) index]);
+        juce::StringArray parts { voicing + " voicing" };
+        const auto column = (size_t) index;
+        auto valueOf = [column] (Param param) -> std::optional<float>
+        {
+            for (const auto& row : kReverbProgramColumns)
+                if (row.param == param && row.values[column])
+                    return snappedValue (param, *row.values[column]);
+            return std::nullopt;
+        };
+        if (const auto decay = valueOf (Param::decay))
+            parts.add (valueText (Param::decay, *decay));
+        if (const auto level = valueOf (Param::outputGain))
+            parts.add ("level " + juce::String (*level, 2));
+        if (const auto predelay = valueOf (Param::predelay))
+            parts.add ("pre-delay " + valueText (Param::predelay, *predelay));
+        if (const auto lowCut = valueOf (Param::lowCut))
+            parts.add ("low cut " + valueText (Param::lowCut, *lowCut));
+        if (const auto rtLow = valueOf (Param::rtLow))
+            parts.add ("RT low " + valueText (Param::rtLow, *rtLow));
+        if (const auto rtHigh = valueOf (Param::rtHigh))
+            parts.add ("RT high " + valueText (Param::rtHigh, *rtHigh));
+        return "REVERB " + ordinalLetter (index) + ": " + parts.joinIntoString (", ") + "; the reverb alone";
+    }
+
+    // What an ECHO or DELAY key sets: its mode, then its times and feedback.
+    juce::String echoProgramTip (int index)
+    {
+        const auto& program = kEchoPrograms[(size_t) index];
+        juce::StringArray parts { text (kEffectModeChoices[(size_t) program.effectMode]) + " mode" };
+        for (size_t i = 0; i < kEchoProgramParams.size(); ++i)
+        {
+            const auto param = kEchoProgramParams[i];
+            if (param == Param::t1 || param == Param::t2 || param == Param::k1 || param == Param::k2)
+                parts.add (text (idOf (param)).toUpperCase() + " " + valueText (param, snappedValue (param, program.values[i])));
+        }
+        return juce::String (corvane_panel::detail::kEchoUpperLegends[(size_t) index]) + " "
+            + corvane_panel::detail::kEchoLowerLegends[(size_t) index] + ": " + parts.joinIntoString (", ");
+    }
+
+    juce::String memoryList (const TipSources& sources)
+    {
+        juce::StringArray used;
+        for (int slot = 0; slot < memories::kNumSlots; ++slot)
+            if (const auto name = sources.usedMemoryName (slot); name.isNotEmpty())
+                used.add (juce::String (slot) + " \"" + name + "\"");
+        return used.isEmpty() ? juce::String ("All ten memories are empty.") : "In use: " + used.joinIntoString (", ") + ".";
+    }
+} // namespace
+
+juce::String parameterTitle (Param param) { return param == Param::decay ? juce::String ("Reverb Time") : text (specOf (param).name); }
+
+juce::String valueText (Param param, float raw)
+{
+    const auto& row = specOf (param);
+    switch (row.kind)
+    {
+        case ParameterKind::choice:
+        {
+            const int index = juce::jlimit (0, row.numChoices - 1, juce::roundToInt (raw));
+            return text (row.choices[index]);
+        }
+        case ParameterKind::toggle: return raw > 0.5f ? "On" : "Off";
+        case ParameterKind::floating: break;
+    }
+    if (param == Param::decay)
+        return juce::String (decayToSeconds (raw), 1) + " s";
+    if (param == Param::highCut && raw < 0.0f)
+        return "the character's own";
+    return withUnit (row, raw);
+}
+
+juce::String parameterTip (Param param, float raw)
+{
+    const auto& row = specOf (param);
+    const auto head = parameterTitle (param) + ": " + valueText (param, raw);
+    if (! row.changesSound)
+        return head + " (stored with presets; does not change the sound)";
+    return head + " (" + rangeText (row) + ")";
+}
+
+juce::String keyTitle (const KeyRow& row)
+{
+    switch (row.group)
+    {
+        case KeyGroup::lowCutKeys:
+        case KeyGroup::highCutKeys:
+        case KeyGroup::rtLowKeys:
+        case KeyGroup::rtHighKeys:
+        {
+            const auto& group = kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
+            return parameterTitle (group.paramId) + " " + group.legends[(size_t) row.index];
+        }
+        case KeyGroup::pageKeys:
+        {
+            const auto param = parameterPages[(size_t) row.index].paramId;
+            return param ? parameterTitle (*param) : juce::String();
+        }
+        case KeyGroup::reverbKeys: return "Reverb " + ordinalLetter (row.index) + ", " + text (kCharacterPresetChoices[(size_t) row.index]);
+        case KeyGroup::echoKeys: return juce::String (row.upperLegend) + " " + row.lowerLegend;
+        case KeyGroup::writeKey: return "Write memory";
+        case KeyGroup::readKey: return "Read memory";
+        case KeyGroup::upKey: return "Up";
+        case KeyGroup::downKey: return "Down";
+        case KeyGroup::digitKeys: return "Digit " + juce::String (row.index);
+        case KeyGroup::pointKey: return "Decimal point";
+        case KeyGroup::enterKey: return "Enter";
+        case KeyGroup::vintageKey:
+        case KeyGroup::delaySyncKey:
+        case KeyGroup::pingPongKey: return row.param ? text (specOf (*row.param).name) : juce::String (row.upperLegend);
+        case KeyGroup::buzzerKey: return "Buzzer test click";
+        case KeyGroup::prevKey: return "Previous preset";
+        case KeyGroup::nextKey: return "Next preset";
+        case KeyGroup::saveKey: return "Save preset";
+        case KeyGroup::browseKey: return "Browse presets";
+        case KeyGroup::curvesKey: return "Curves";
+    }
+    return {};
+}
+
+juce::String keyTip (const KeyRow& row, const TipSources& sources)
+{
+    switch (row.action)
+    {
+        case KeyAction::jumpFilter:
+        {
+            const auto& group = kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
+            const auto key = snappedValue (group.paramId, group.values[(size_t) row.index]);
+            return parameterTip (group.paramId, sources.rawValue (group.paramId)) + "; this key sets " + valueText (group.paramId, key);
+        }
+        case KeyAction::selectPage:
+        {
+            const auto param = parameterPages[(size_t) row.index].paramId;
+            return param ? parameterTip (*param, sources.rawValue (*param)) : juce::String();
+        }
+        case KeyAction::applyReverbProgram: return reverbProgramTip (row.index);
+        case KeyAction::applyEchoProgram: return echoProgramTip (row.index);
+        case KeyAction::armWrite:
+            return "WRITE, a digit and ENTER store every setting in that memory, after asking for a name. " + memoryList (sources);
+        case KeyAction::armRead: return "READ, a digit and ENTER bring that memory back. " + memoryList (sources);
+        case KeyAction::nudgeUp: return "UP: steps the selected parameter up; held, it repeats.";
+        case KeyAction::nudgeDown: return "DOWN: steps the selected parameter down; held, it repeats.";
+        case KeyAction::appendDigit:
+            return "Keys in " + juce::String (row.index) + ": a value for the selected parameter, or a memory's number.";
+        case KeyAction::appendPoint: return "Keys in a decimal point.";
+        case KeyAction::enterPressed: return "ENTER: sets the selected parameter to the value keyed in, or carries out WRITE or READ.";
+        case KeyAction::switchBuzzer: return "BUZZER: a short test click into the input, about every 0.75 s while lit.";
+        case KeyAction::stepPresetBack: return "PREV: loads the preset before the current one.";
+        case KeyAction::stepPresetOn: return "NEXT: loads the preset after the current one.";
+        case KeyAction::savePresetFromPanel: return "SAVE: stores the current settings as a user preset, named as in the name field.";
+        case KeyAction::togglePresetBrowser: return "BROWSE: opens the preset library.";
+        case KeyAction::toggleCurvePanel: return "CURVES: shows the reverb time per band and the response of the send's filters.";
+        case KeyAction::none: break;
+    }
+    return row.param ? parameterTip (*row.param, sources.rawValue (*row.param)) : juce::String();
+}
+
+juce::String displayTitle (int slot)
+{
+    constexpr const char* captions[] { "SEC", "LEVEL", "DELAY", "DRY / WET" };
+    return captions[juce::jlimit (0, 3, slot)];
+}
+
+juce::String displayTip (int slot, std::optional<Param> shown, const TipSources& sources)
+{
+    if (! shown)
+        return displayTitle (slot) + ": a blank page";
+    return displayTitle (slot) + " shows " + parameterTip (*shown, sources.rawValue (*shown));
+}
+
+juce::String meterTip (const juce::String& caption, float levelDb)
+{
+    const auto level = levelDb <= -54.0f ? juce::String ("below -54 dB") : juce::String (levelDb, 1) + " dB";
+    return caption + " level: " + level + " (the meter spans -54 to +6 dB; amber above -6 dB, red above -1.5 dB)";
+}
+
+juce::String headroomLampTip (int lamp)
+{
+    constexpr const char* thresholds[] { "-28", "-20", "-10", "-2" };
+    return juce::String ("HEADROOM: lights when the input peak comes within about ") + thresholds[juce::jlimit (0, 3, lamp)]
+        + " dB of full scale";
+}
+} // namespace corvane
