@@ -18,7 +18,7 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
-    static constexpr float kTooltipTextHeight = 13.0f;
+    static constexpr float kTooltipTextHeight = 15.0f;
     static constexpr int kTooltipWidth = 340;
 };
 

@@ -36,7 +36,8 @@ juce::Font PanelDialog::Look::getTextButtonFont (juce::TextButton&, int buttonHe
 }
 
 // The framework's box draws a large icon that runs into the fields below the
-// text; here the icon is a small mark in the corner, clear of them.
+// text; here the icon is a small mark in the top right corner, clear of the
+// title and the fields.
 void PanelDialog::Look::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                                       juce::TextLayout& textLayout)
 {
@@ -58,7 +59,7 @@ void PanelDialog::Look::drawAlertBox (juce::Graphics& g, juce::AlertWindow& aler
     }
     if (mark.isNotEmpty())
     {
-        const juce::Rectangle<float> circle (16.0f, 18.0f, 26.0f, 26.0f);
+        const juce::Rectangle<float> circle (bounds.getRight() - 16.0f - 26.0f, 14.0f, 26.0f, 26.0f);
         g.setColour (markColour.withAlpha (0.85f));
         g.drawEllipse (circle, 1.5f);
         g.setFont (sansFont (17.0f, 500));
