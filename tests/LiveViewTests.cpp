@@ -8,6 +8,7 @@
 #include "PresetTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "views/CurveViews.h"
+#include "views/PanelDialog.h"
 #include "views/PeakMeter.h"
 #include "views/PresetBrowser.h"
 
@@ -266,6 +267,10 @@ TEST_F (PresetBrowserTest, SaveAndDeleteGoThroughTheManagerAndFollowIt)
     corvane_test::pumpMessages (20);
     auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (dialog, nullptr);
+    // In the panel's type and colours, its look its own.
+    EXPECT_NE (dynamic_cast<corvane::PanelDialog*> (dialog), nullptr);
+    EXPECT_NE (dynamic_cast<corvane::CorvaneLookAndFeel*> (&dialog->getLookAndFeel()), nullptr);
+    EXPECT_EQ (dialog->findColour (juce::AlertWindow::backgroundColourId), corvane_panel::palette::plateFill);
     auto* categories = dialog->getComboBoxComponent ("cat");
     ASSERT_NE (categories, nullptr);
     for (int i = 0; i < categories->getNumItems(); ++i)
@@ -290,6 +295,7 @@ TEST_F (PresetBrowserTest, SaveAndDeleteGoThroughTheManagerAndFollowIt)
     corvane_test::pumpMessages (20);
     auto* question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (question, nullptr);
+    EXPECT_NE (dynamic_cast<corvane::PanelDialog*> (question), nullptr);
     corvane_test::clickOn (*corvane_test::findButton (*question, "OK"));
     corvane_test::pumpMessages (50);
     manager.dispatchPendingMessages();

@@ -3,8 +3,10 @@
 
 #include "EditorTestSupport.h"
 #include "MemorySlots.h"
+#include "PanelPalette.h"
 #include "PanelTestSupport.h"
 #include "ProcessorTestSupport.h"
+#include "views/PanelDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +177,12 @@ TEST (MemoryKeys, ADialogThatOutlivesItsEditorWritesNothing)
         rig.write (5);
         auto* dialog = namingDialog();
         ASSERT_NE (dialog, nullptr);
-        // The host closes the editor; the processor lives on.
+        EXPECT_NE (dynamic_cast<corvane::PanelDialog*> (dialog), nullptr);
+        // The host closes the editor; the processor lives on, and the dialog
+        // still draws with a look of its own.
         rig.editor.reset();
+        const auto picture = dialog->createComponentSnapshot (dialog->getLocalBounds());
+        EXPECT_EQ (picture.getPixelAt (picture.getWidth() / 2, 4), corvane_panel::palette::plateFill);
         answer (*dialog, "SAVE");
         EXPECT_FALSE (rig.tree().hasProperty ("memory5_used"));
     }
