@@ -1,5 +1,6 @@
-// Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks. The
-// realtime counter is audio seconds per CPU second.
+// Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks, and the
+// defaults at smaller blocks. The realtime counter is audio seconds per CPU
+// second.
 
 #include "CircuitDna.h"
 #include "ReverbEngine.h"
@@ -12,7 +13,6 @@
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
 constexpr int kSeconds = 10;
 
 const CircuitDna kDna = corvane::kSerialDna;
@@ -30,7 +30,8 @@ SecondaryParams busySettings()
     return s;
 }
 
-void runEngine (benchmark::State& state, const PrimaryParams& primary, const SecondaryParams& secondary, float amplitude)
+void runEngine (benchmark::State& state, const PrimaryParams& primary, const SecondaryParams& secondary, float amplitude,
+                int blockSize = 512)
 {
     const int totalSamples = (int) kRate * kSeconds;
     juce::AudioBuffer<float> source (2, totalSamples);
@@ -42,16 +43,16 @@ void runEngine (benchmark::State& state, const PrimaryParams& primary, const Sec
 
     ReverbEngine engine;
     engine.prepare (kRate);
-    juce::AudioBuffer<float> block (2, kBlock);
+    juce::AudioBuffer<float> block (2, blockSize);
 
     // As in the plug-in's callback: denormals flushed to zero.
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        for (int start = 0; start + kBlock <= totalSamples; start += kBlock)
+        for (int start = 0; start + blockSize <= totalSamples; start += blockSize)
         {
-            block.copyFrom (0, 0, source, 0, start, kBlock);
-            block.copyFrom (1, 0, source, 1, start, kBlock);
+            block.copyFrom (0, 0, source, 0, start, blockSize);
+            block.copyFrom (1, 0, source, 1, start, blockSize);
             engine.process (block, primary, secondary, kDna);
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
@@ -66,10 +67,12 @@ void runEngine (benchmark::State& state, const PrimaryParams& primary, const Sec
 void defaults (benchmark::State& state) { runEngine (state, {}, {}, 0.5f); }
 void busy (benchmark::State& state) { runEngine (state, {}, busySettings(), 0.5f); }
 void busySilence (benchmark::State& state) { runEngine (state, {}, busySettings(), 0.0f); }
+void defaultsInBlocksOf (benchmark::State& state) { runEngine (state, {}, {}, 0.5f, (int) state.range (0)); }
 } // namespace
 
 BENCHMARK (defaults)->Unit (benchmark::kMillisecond);
 BENCHMARK (busy)->Unit (benchmark::kMillisecond);
 BENCHMARK (busySilence)->Unit (benchmark::kMillisecond);
+BENCHMARK (defaultsInBlocksOf)->Arg (16)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

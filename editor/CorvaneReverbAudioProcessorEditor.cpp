@@ -316,4 +316,4 @@ void CorvaneReverbAudioProcessorEditor::updateHeadroomLamps()
         headroomLamps[i].setOn (lit[i]);
 }
 
-float CorvaneReverbAudioProcessorEditor::rawValue (corvane::Param param) const { return corvane::rawValueOf (plugin.state, param); }
+float CorvaneReverbAudioProcessorEditor::rawValue (corvane::Param param) const { return corvane::load (rawValues, param); }

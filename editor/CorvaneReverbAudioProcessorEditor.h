@@ -7,6 +7,7 @@
 #include "PanelKeys.h"
 #include "PanelLink.h"
 #include "PanelTips.h"
+#include "Parameters.h"
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
 #include "views/PeakMeter.h"
@@ -97,6 +98,7 @@ private:
 
     Canvas canvas { *this };
     corvane::PanelLink plugin;
+    const corvane::RawParameterValues rawValues = corvane::rawValueHolders (plugin.state);
     corvane::DataEntry dataEntry;
     float headroomHold = 0.0f;
     bool built = false; // the constructor's own sizing is not the user's

@@ -28,8 +28,7 @@ CorvaneReverbAudioProcessor::CorvaneReverbAudioProcessor()
       valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
       presetManager (valueTreeState)
 {
-    for (const auto& row : kParameters)
-        rawValues[(size_t) row.param] = valueTreeState.getRawParameterValue (paramId (row.param));
+    rawValues = rawValueHolders (valueTreeState);
 }
 
 CorvaneReverbAudioProcessor::~CorvaneReverbAudioProcessor() = default;

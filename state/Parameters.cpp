@@ -54,6 +54,14 @@ float rawValueOf (const juce::AudioProcessorValueTreeState& state, Param param)
     return value != nullptr ? value->load() : 0.0f;
 }
 
+RawParameterValues rawValueHolders (const juce::AudioProcessorValueTreeState& state)
+{
+    RawParameterValues holders {};
+    for (const auto& row : kParameters)
+        holders[(size_t) row.param] = state.getRawParameterValue (paramId (row.param));
+    return holders;
+}
+
 void setInGesture (juce::RangedAudioParameter& parameter, float rawValue)
 {
     parameter.beginChangeGesture();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterSnapshot.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 juce::RangedAudioParameter& parameterOf (const juce::AudioProcessorValueTreeState& state, Param param);
 // 0 for a parameter the state does not have.
 float rawValueOf (const juce::AudioProcessorValueTreeState& state, Param param);
+
+// Where each parameter's raw value lives, looked up once for readers that
+// read often (the audio callback, the panel's timers); null where the state
+// lacks the parameter.
+RawParameterValues rawValueHolders (const juce::AudioProcessorValueTreeState& state);
+inline float load (const RawParameterValues& holders, Param param)
+{
+    const auto* holder = holders[(size_t) param];
+    return holder != nullptr ? holder->load() : 0.0f;
+}
 
 // Sets a raw value (in the parameter's own units) as one change gesture, so
 // the host records it as one step of automation it can undo. A state without

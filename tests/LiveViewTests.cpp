@@ -174,6 +174,41 @@ TEST (CurveViews, PanelLayoutAndCloseButton)
     EXPECT_EQ (closes, 1);
 }
 
+// At rest the meters and curves do not repaint; a moved level or parameter repaints them.
+TEST (LiveViews, MetersAndCurvesRepaintOnlyWhenWhatTheyShowMoves)
+{
+    std::atomic<float> level { -100.0f };
+    PeakMeter meter (level, "IN");
+    meter.setBounds (0, 0, 110, 16);
+    CorvaneReverbAudioProcessor processor;
+    DecayCurveView curve (processor.getValueTreeState());
+    curve.setBounds (0, 0, 648, 186);
+
+    juce::Component* views[] { &meter, &curve };
+    corvane_test::RepaintCounter* counters[2]; // owned by the views
+    for (size_t i = 0; i < 2; ++i)
+    {
+        views[i]->setVisible (true);
+        counters[i] = new corvane_test::RepaintCounter();
+        views[i]->setCachedComponentImage (counters[i]);
+    }
+
+    corvane_test::pumpMessages (200); // the first look
+    const int meterBefore = counters[0]->count, curveBefore = counters[1]->count;
+    corvane_test::pumpMessages (400);
+    EXPECT_EQ (counters[0]->count, meterBefore);
+    EXPECT_EQ (counters[1]->count, curveBefore);
+
+    level.store (-12.0f);
+    corvane::setInGesture (processor.getValueTreeState(), corvane::Param::rtLow, 2.0f);
+    corvane_test::pumpMessages (300);
+    EXPECT_EQ (counters[0]->count, meterBefore + 1);
+    EXPECT_EQ (counters[1]->count, curveBefore + 1);
+
+    for (auto* view : views)
+        view->setCachedComponentImage (nullptr);
+}
+
 //==============================================================================
 class PresetBrowserTest : public ::testing::Test
 {

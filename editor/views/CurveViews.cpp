@@ -86,12 +86,26 @@ namespace
 } // namespace
 
 CurveBase::CurveBase (juce::AudioProcessorValueTreeState& stateToUse)
-    : state (stateToUse)
+    : state (stateToUse),
+      rawValues (rawValueHolders (stateToUse))
 {
     startTimerHz (12);
 }
 
 CurveBase::~CurveBase() { stopTimer(); }
+
+void CurveBase::timerCallback()
+{
+    bool moved = false;
+    for (const auto& row : kParameters)
+    {
+        const float value = load (rawValues, row.param);
+        moved = moved || value != seen[(size_t) row.param];
+        seen[(size_t) row.param] = value;
+    }
+    if (moved)
+        repaint();
+}
 
 float CurveBase::parameter (Param param) const
 {

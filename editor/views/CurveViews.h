@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ParameterSnapshot.h"
 #include "ParameterTable.h"
+
+#include <array>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,8 +52,11 @@ protected:
     juce::Rectangle<float> titleArea() const;
 
 private:
-    void timerCallback() override { repaint(); }
+    // Repaints only when a parameter moved since the last look.
+    void timerCallback() override;
     juce::AudioProcessorValueTreeState& state;
+    const RawParameterValues rawValues;
+    std::array<float, kNumParameters> seen {};
 };
 
 // The delivered RT60 per band over a reference shape.

@@ -32,6 +32,15 @@ PeakMeter::PeakMeter (const std::atomic<float>& source, const juce::String& capt
 
 PeakMeter::~PeakMeter() { stopTimer(); }
 
+void PeakMeter::timerCallback()
+{
+    const auto bar = barFor (levelSource.load(), getLocalBounds());
+    if (bar.area == shown.area && bar.colour == shown.colour)
+        return;
+    shown = bar;
+    repaint();
+}
+
 PeakMeter::Bar PeakMeter::barFor (float levelDb, juce::Rectangle<int> bounds)
 {
     const auto track = trackIn (bounds).toFloat();

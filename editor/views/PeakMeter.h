@@ -33,10 +33,12 @@ public:
     static Bar barFor (float levelDb, juce::Rectangle<int> bounds);
 
 private:
-    void timerCallback() override { repaint(); }
+    // Repaints only when the bar would look different.
+    void timerCallback() override;
 
     const std::atomic<float>& levelSource;
     const juce::String label;
+    Bar shown;
 };
 
 // The HEADROOM lamps' driver: the held input peak jumps up at once and falls
