@@ -241,6 +241,8 @@ void CorvaneReverbAudioProcessorEditor::timerCallback() { pollPlugin(); }
 
 void CorvaneReverbAudioProcessorEditor::pollPlugin()
 {
+    inMeter.wake();
+    outMeter.wake();
     refreshPanel();
     updateHeadroomLamps();
     followCurrentPreset();

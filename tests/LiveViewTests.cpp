@@ -200,6 +200,7 @@ TEST (LiveViews, MetersAndCurvesRepaintOnlyWhenWhatTheyShowMoves)
     EXPECT_EQ (counters[1]->count, curveBefore);
 
     level.store (-12.0f);
+    meter.wake(); // as the editor's tick does
     corvane::setInGesture (processor.getValueTreeState(), corvane::Param::rtLow, 2.0f);
     corvane_test::pumpMessages (300);
     EXPECT_EQ (counters[0]->count, meterBefore + 1);

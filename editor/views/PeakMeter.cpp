@@ -36,9 +36,20 @@ void PeakMeter::timerCallback()
 {
     const auto bar = barFor (levelSource.load(), getLocalBounds());
     if (bar.area == shown.area && bar.colour == shown.colour)
+    {
+        // An empty bar that stays empty needs no ticks until the level rises (see wake).
+        if (bar.area.isEmpty())
+            stopTimer();
         return;
+    }
     shown = bar;
     repaint();
+}
+
+void PeakMeter::wake()
+{
+    if (! isTimerRunning() && levelSource.load() > kBarFloorDb)
+        startTimerHz (24);
 }
 
 PeakMeter::Bar PeakMeter::barFor (float levelDb, juce::Rectangle<int> bounds)

@@ -24,6 +24,10 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     float getLevelDb() const noexcept { return levelSource.load(); }
 
+    // An empty meter rests without ticking; whoever polls the plug-in wakes it
+    // when the level rises off the floor, and it moves at 24 Hz again.
+    void wake();
+
     // Where the bar goes in a meter of these bounds, and its colour.
     struct Bar
     {
