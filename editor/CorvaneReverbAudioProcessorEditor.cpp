@@ -28,7 +28,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     wordmark = juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg, (size_t) BinaryData::brenmoor_wordmark_svgSize);
 
     setResizable (true, true);
-    setResizeLimits (layout::canvas.width / 2, layout::canvas.height / 2, layout::canvas.width * 3 / 2, layout::canvas.height * 3 / 2);
+    setResizeLimits (layout::smallestWidth, layout::smallestWidth / 2, layout::largestWidth, layout::largestWidth / 2);
     getConstrainer()->setFixedAspectRatio (2.0);
     // At the size the user last gave it; a fresh instance at 960 x 480.
     const int width = plugin.editorWidth.load();
@@ -214,6 +214,12 @@ void CorvaneReverbAudioProcessorEditor::resized()
 }
 
 float CorvaneReverbAudioProcessorEditor::canvasScale() const { return (float) getWidth() / (float) layout::canvas.width; }
+
+juce::Point<int> CorvaneReverbAudioProcessorEditor::toCanvas (juce::Point<int> editorPoint) const
+{
+    const float scale = canvasScale();
+    return { (int) ((float) editorPoint.x / scale), (int) ((float) editorPoint.y / scale) };
+}
 
 void CorvaneReverbAudioProcessorEditor::layOutChildren()
 {

@@ -151,8 +151,9 @@ private:
     void layOutChildren();
     // What a key's press does.
     void perform (const corvane_panel::KeyRow& row);
-    // Editor pixels per canvas unit.
+    // Editor pixels per canvas unit, and a point of the editor in canvas units.
     float canvasScale() const;
+    juce::Point<int> toCanvas (juce::Point<int> editorPoint) const;
 
     std::unique_ptr<juce::Component> createPresetBrowser();
     std::unique_ptr<juce::Component> createCurvePanel();

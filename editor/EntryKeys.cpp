@@ -63,8 +63,7 @@ void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outc
 
 void CorvaneReverbAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    const float scale = canvasScale();
-    const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
+    const auto point = toCanvas (e.getPosition());
 
     for (int i = 0; i < (int) displays.size(); ++i)
     {
@@ -180,8 +179,7 @@ corvane::DataEntry::Selection CorvaneReverbAudioProcessorEditor::displayedParame
 
 void CorvaneReverbAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
-    const float scale = canvasScale();
-    const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
+    const auto point = toCanvas (e.getPosition());
     if (e.mods.isCommandDown())
         if (const auto slot = readoutAt (point); slot && *slot < (int) displays.size())
             if (const auto param = displayedParameter (*slot).param)
@@ -190,8 +188,7 @@ void CorvaneReverbAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
 void CorvaneReverbAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const float scale = canvasScale();
-    const juce::Point<int> point ((int) ((float) e.x / scale), (int) ((float) e.y / scale));
+    const auto point = toCanvas (e.getPosition());
     const auto slot = readoutAt (point);
     if (! slot || *slot >= (int) displays.size())
         return;
@@ -199,20 +196,13 @@ void CorvaneReverbAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& 
     if (! shown.param)
         return;
 
-    const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
-    displayWheelRemainder += (wheel.isReversed ? -delta : delta) / corvane_panel::PanelKey::kWheelNotch;
-    const float whole = std::trunc (displayWheelRemainder);
-    if (whole == 0.0f)
-        return;
-    displayWheelRemainder -= whole;
-    wheelParameter (*shown.param, corvane::nudgeStep (shown.param, shown.step), (int) whole, e.mods.isShiftDown());
+    if (const int notches = corvane_panel::wholeNotches (displayWheelRemainder, wheel); notches != 0)
+        wheelParameter (*shown.param, corvane::nudgeStep (shown.param, shown.step), notches, e.mods.isShiftDown());
 }
 
 juce::String CorvaneReverbAudioProcessorEditor::getTooltip()
 {
-    const float scale = canvasScale();
-    const auto mouse = getMouseXYRelative();
-    const juce::Point<int> point ((int) ((float) mouse.x / scale), (int) ((float) mouse.y / scale));
+    const auto point = toCanvas (getMouseXYRelative());
     const auto slot = readoutAt (point);
     if (! slot)
         return {};

@@ -165,15 +165,18 @@ void PanelKey::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
         return;
     }
 
+    if (const int notches = wholeNotches (wheelRemainder, wheel); notches != 0)
+        onWheelNotches (notches, e.mods.isShiftDown());
+}
+
+int wholeNotches (float& remainder, const juce::MouseWheelDetails& wheel)
+{
     // One notch of a common mouse wheel is about 0.2; a touchpad sends many smaller steps.
     const float delta = std::abs (wheel.deltaY) >= std::abs (wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
-    wheelRemainder += (wheel.isReversed ? -delta : delta) / kWheelNotch;
-    const float whole = std::trunc (wheelRemainder);
-    if (whole == 0.0f)
-        return;
-
-    wheelRemainder -= whole;
-    onWheelNotches ((int) whole, e.mods.isShiftDown());
+    remainder += (wheel.isReversed ? -delta : delta) / PanelKey::kWheelNotch;
+    const float whole = std::trunc (remainder);
+    remainder -= whole;
+    return (int) whole;
 }
 
 namespace

@@ -69,4 +69,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelKey)
 };
+// A wheel event as whole notches, positive up; the fraction carries over in remainder.
+int wholeNotches (float& remainder, const juce::MouseWheelDetails& wheel);
 } // namespace corvane_panel

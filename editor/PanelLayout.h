@@ -43,6 +43,8 @@ struct Grid
 };
 
 inline constexpr Box canvas { 0, 0, 1344, 672 };
+// The editor's widths, from half the canvas to one and a half times it; the height is half the width.
+inline constexpr int smallestWidth = canvas.width / 2, largestWidth = canvas.width * 3 / 2;
 
 // The header strip: maker and product, meters, headroom lamps, circuit DNA, BUZZER.
 inline constexpr Box headerPlate { 24, 24, 1296, 48 };

@@ -101,14 +101,19 @@ void CorvaneReverbAudioProcessor::crossfade (juce::AudioBuffer<float>& buffer, b
             dryCopy.copyFrom (c, 0, buffer, c, 0, numSamples);
         render (buffer);
 
-        for (int i = 0; i < numSamples; ++i)
+        const int start = fadePosition;
+        for (int c = 0; c < channels; ++c)
         {
-            const float rendered = fadePosition >= fadeLength ? 1.0f : (float) fadePosition / (float) fadeLength;
-            const float gain = towardsRendered ? rendered : 1.0f - rendered;
-            for (int c = 0; c < channels; ++c)
-                buffer.setSample (c, i, dryCopy.getSample (c, i) + gain * (buffer.getSample (c, i) - dryCopy.getSample (c, i)));
-            ++fadePosition;
+            const float* dry = dryCopy.getReadPointer (c);
+            float* out = buffer.getWritePointer (c);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float rendered = std::min (1.0f, (float) (start + i) / (float) fadeLength);
+                const float gain = towardsRendered ? rendered : 1.0f - rendered;
+                out[i] = dry[i] + gain * (out[i] - dry[i]);
+            }
         }
+        fadePosition = start + numSamples;
     }
 
     if (fadePosition < fadeLength)
@@ -232,7 +237,7 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
             valueTreeState.replaceState (corvane::state::restorable (*xml, valueTreeState));
             // A width the editor cannot take is passed over.
             const int width = xml->getIntAttribute (kEditorWidthAttribute);
-            if (width >= corvane_panel::layout::canvas.width / 2 && width <= corvane_panel::layout::canvas.width * 3 / 2)
+            if (width >= corvane_panel::layout::smallestWidth && width <= corvane_panel::layout::largestWidth)
                 editorWidth.store (width);
         }
     }
