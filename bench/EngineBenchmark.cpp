@@ -1,6 +1,6 @@
 // Engine speed: 10 s of 48 kHz stereo noise in 512-sample blocks, and the
 // defaults at smaller blocks. The realtime counter is audio seconds per CPU
-// second.
+// second. CORVANE_CODE_PATH=baseline|avx2|avx512 pins the engine's code path.
 
 #include "CircuitDna.h"
 #include "ReverbEngine.h"
@@ -43,6 +43,7 @@ void runEngine (benchmark::State& state, const PrimaryParams& primary, const Sec
 
     ReverbEngine engine;
     engine.prepare (kRate);
+    state.SetLabel (ReverbEngine::nameOf (engine.getCodePath()));
     juce::AudioBuffer<float> block (2, blockSize);
 
     // As in the plug-in's callback: denormals flushed to zero.

@@ -1,10 +1,14 @@
 #include "ReverbEngine.h"
 
+#include <cstdlib>
+#include <cstring>
+
 using namespace corvane::dsp;
 
 void ReverbEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    codePath = chooseCodePath();
     core.prepare (sampleRate);
     imageStages.prepare (sampleRate);
     rider.prepare (sampleRate);
@@ -112,20 +116,17 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
     return out;
 }
 
-// The whole sample loop is inlined into one function, built twice: for AVX2,
-// where the line-parallel loops run eight wide, and for the baseline; the
-// loader picks one. Without contraction to FMA both give the same samples.
-// Not under ThreadSanitizer: it instruments the clone resolver, which then runs
-// before the plug-in library is relocated and crashes the host that loads it.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
- #define CORVANE_SAMPLE_LOOP __attribute__ ((target_clones ("avx2", "default"), flatten))
-#else
- #define CORVANE_SAMPLE_LOOP
+// The whole sample loop is inlined into one function per code path: built for
+// AVX-512, where sixteen lanes carry both tanks at once, for AVX2, where the
+// line-parallel loops run eight wide, and for the baseline. Without
+// contraction to FMA every path gives the same samples.
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define CORVANE_X86_CODE_PATHS 1
+ #define CORVANE_SAMPLE_LOOP(isa) __attribute__ ((target (isa), flatten))
 #endif
 
-CORVANE_SAMPLE_LOOP
-void ReverbEngine::process (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                            const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+inline void ReverbEngine::renderBlock (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                                       const SecondaryParams& secondary, const CircuitDna& dna) noexcept
 {
     // Without prepare() there is nothing to run on; the audio passes untouched.
     if (numSamples == 0 || numChannels == 0 || ! isPrepared())
@@ -145,4 +146,73 @@ void ReverbEngine::process (float* const* channels, int numChannels, int numSamp
         float* r = right != nullptr ? right + start : l;
         renderChunk (l, r, l, right != nullptr ? r : discardedRight.data(), n);
     }
+}
+
+#if CORVANE_X86_CODE_PATHS
+CORVANE_SAMPLE_LOOP ("avx512f,avx512vl,avx512bw,avx512dq,prefer-vector-width=512")
+void ReverbEngine::processAvx512 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                                  const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+{
+    renderBlock (channels, numChannels, numSamples, primary, secondary, dna);
+}
+
+CORVANE_SAMPLE_LOOP ("avx2")
+void ReverbEngine::processAvx2 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                                const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+{
+    renderBlock (channels, numChannels, numSamples, primary, secondary, dna);
+}
+#endif
+
+__attribute__ ((flatten)) void ReverbEngine::processBaseline (float* const* channels, int numChannels, int numSamples,
+                                                              const PrimaryParams& primary, const SecondaryParams& secondary,
+                                                              const CircuitDna& dna) noexcept
+{
+    renderBlock (channels, numChannels, numSamples, primary, secondary, dna);
+}
+
+void ReverbEngine::process (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                            const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+{
+#if CORVANE_X86_CODE_PATHS
+    if (codePath == CodePath::avx512)
+        return processAvx512 (channels, numChannels, numSamples, primary, secondary, dna);
+    if (codePath == CodePath::avx2)
+        return processAvx2 (channels, numChannels, numSamples, primary, secondary, dna);
+#endif
+    processBaseline (channels, numChannels, numSamples, primary, secondary, dna);
+}
+
+ReverbEngine::CodePath ReverbEngine::widestCodePath() noexcept
+{
+#if CORVANE_X86_CODE_PATHS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw")
+        && __builtin_cpu_supports ("avx512dq"))
+        return CodePath::avx512;
+    if (__builtin_cpu_supports ("avx2"))
+        return CodePath::avx2;
+#endif
+    return CodePath::baseline;
+}
+
+const char* ReverbEngine::nameOf (CodePath path) noexcept
+{
+    switch (path)
+    {
+        case CodePath::avx512: return "avx512";
+        case CodePath::avx2: return "avx2";
+        case CodePath::baseline: break;
+    }
+    return "baseline";
+}
+
+ReverbEngine::CodePath ReverbEngine::chooseCodePath() noexcept
+{
+    const auto widest = widestCodePath();
+    if (const char* pinned = std::getenv ("CORVANE_CODE_PATH"))
+        for (const auto path : { CodePath::baseline, CodePath::avx2, CodePath::avx512 })
+            if (std::strcmp (pinned, nameOf (path)) == 0 && path <= widest)
+                return path;
+    return widest;
 }

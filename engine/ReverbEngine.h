@@ -43,6 +43,19 @@ public:
     StereoSample processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
                                 const SecondaryParams& secondary) noexcept;
 
+    // The instruction sets the sample loop is built for. prepare() takes the
+    // widest this processor has, or the one CORVANE_CODE_PATH names ("baseline",
+    // "avx2", "avx512") if the processor has it; every path gives the same samples.
+    enum class CodePath
+    {
+        baseline,
+        avx2,
+        avx512
+    };
+    CodePath getCodePath() const noexcept { return codePath; }
+    static CodePath widestCodePath() noexcept;
+    static const char* nameOf (CodePath path) noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
     bool isPrepared() const noexcept { return prepared; }
 
@@ -54,6 +67,16 @@ public:
     const VintageConverter& getVintageConverter() const noexcept { return vintage; }
 
 private:
+    static CodePath chooseCodePath() noexcept;
+    void renderBlock (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                      const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+    void processAvx512 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                        const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+    void processAvx2 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                      const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+    void processBaseline (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
+                          const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+
     void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
                      const SecondaryParams& secondary) noexcept;
     // Up to kChunk samples through every stage; outL/outR may be inL/inR.
@@ -77,6 +100,7 @@ private:
 
     double sampleRate = 48000.0;
     bool prepared = false;
+    CodePath codePath = CodePath::baseline;
     ReverbCore core;
     ImageStages imageStages;
     ReturnRider rider;

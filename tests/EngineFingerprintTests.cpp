@@ -1,0 +1,141 @@
+// The engine's output, fingerprinted bit for bit. Every code path the engine
+// is built with must give these samples; CORVANE_CODE_PATH pins the path a
+// run uses, and the build runs these tests once per path.
+
+#include "CircuitDna.h"
+#include "ReverbEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+struct Setting
+{
+    const char* name;
+    PrimaryParams primary;
+    SecondaryParams secondary;
+};
+
+Setting defaults() { return { "defaults", {}, {} }; }
+
+Setting busy()
+{
+    Setting s { "busy", {}, {} };
+    s.primary.size = 100.0f;
+    s.secondary.effectMode = EffectMode::delay2;
+    s.secondary.pingPong = true;
+    s.secondary.k1 = 0.6f;
+    s.secondary.routing = Routing::reverbIntoDelay;
+    s.secondary.detune = 1.2f;
+    s.secondary.vintageConv = true;
+    s.secondary.modDepth = 100.0f;
+    return s;
+}
+
+// Echo into the reverb, a short dark room, the sub tap, a high cut.
+Setting echoIntoRoom()
+{
+    Setting s { "echoIntoRoom", {}, {} };
+    s.primary = { 30.0f, 5.0f, 20.0f, 10.0f, 80.0f, Voicing::broadcast };
+    s.secondary.effectMode = EffectMode::echo1;
+    s.secondary.routing = Routing::delayIntoReverb;
+    s.secondary.k1 = 0.5f;
+    s.secondary.t1 = 90.0f;
+    s.secondary.subDelay = 40.0f;
+    s.secondary.subLevel = 0.5f;
+    s.secondary.rtLow = 1.8f;
+    s.secondary.rtHigh = 0.4f;
+    s.secondary.highCut = 4000.0f;
+    return s;
+}
+
+// FNV-1a over the bit patterns of every output sample, channel after channel.
+uint64_t fingerprint (const std::vector<std::vector<float>>& channels)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const auto& channel : channels)
+        for (const float x : channel)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    return hash;
+}
+
+// One second of noise at the given peak, then a second of silence for the tail.
+uint64_t renderFingerprint (const Setting& setting, double rate, int blockSize, int numChannels, float peak)
+{
+    const int half = (int) rate;
+    std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) (2 * half), 0.0f));
+    uint32_t seed = 7;
+    for (int i = 0; i < half; ++i)
+        for (auto& channel : channels)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            channel[(size_t) i] = peak * ((float) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f);
+        }
+
+    ReverbEngine engine;
+    engine.prepare (rate);
+    std::vector<float*> pointers (channels.size());
+    for (int start = 0; start < 2 * half; start += blockSize)
+    {
+        for (size_t c = 0; c < channels.size(); ++c)
+            pointers[c] = channels[c].data() + start;
+        engine.process (pointers.data(), numChannels, std::min (blockSize, 2 * half - start), setting.primary, setting.secondary,
+                        corvane::kSerialDna);
+    }
+    return fingerprint (channels);
+}
+
+struct Case
+{
+    Setting setting;
+    double rate;
+    int blockSize, numChannels;
+    float peak;
+    uint64_t expected;
+};
+
+TEST (EngineFingerprint, EveryCodePathGivesTheSamplesOfTheReference)
+{
+    ReverbEngine probe;
+    probe.prepare (48000.0);
+    const char* pinned = std::getenv ("CORVANE_CODE_PATH");
+    if (pinned != nullptr && std::strcmp (pinned, ReverbEngine::nameOf (probe.getCodePath())) != 0)
+        GTEST_SKIP() << "this processor has no " << pinned << " code path";
+    std::cout << "code path: " << ReverbEngine::nameOf (probe.getCodePath()) << "\n";
+
+    const Case cases[] = {
+        { defaults(), 48000.0, 512, 2, 0.5f, 0xec955ec91f9b7337ull },
+        { busy(), 48000.0, 512, 2, 0.5f, 0xdc368731f36e4e63ull },
+        { echoIntoRoom(), 48000.0, 512, 2, 0.5f, 0x35b26620447a0456ull },
+        { defaults(), 8000.0, 512, 2, 0.5f, 0x6cb927aa052f41f5ull },
+        { defaults(), 22050.0, 512, 2, 0.5f, 0xa361fb4371e2007aull },
+        { busy(), 44100.0, 512, 2, 0.5f, 0x1654e871e60efafaull },
+        { defaults(), 96000.0, 512, 2, 0.5f, 0x30649557f93c0d75ull },
+        { defaults(), 48000.0, 7, 2, 0.5f, 0xec955ec91f9b7337ull },
+        { busy(), 48000.0, 32, 2, 0.5f, 0xdc368731f36e4e63ull },
+        { defaults(), 48000.0, 4096, 1, 0.5f, 0x3cf5328904585186ull },
+        // Loud enough to bend the tanks' knee and the output limiter.
+        { busy(), 48000.0, 64, 2, 4.0f, 0x575c6ef084d3a6dbull },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto got = renderFingerprint (c.setting, c.rate, c.blockSize, c.numChannels, c.peak);
+        EXPECT_EQ (got, c.expected) << c.setting.name << " at " << c.rate << " Hz in blocks of " << c.blockSize << ", " << c.numChannels
+                                    << " channel(s), peak " << c.peak << ": 0x" << std::hex << got;
+    }
+}
+} // namespace
