@@ -14,18 +14,14 @@ void ReverbCore::prepare (double sampleRate)
     crossCoefficient = onePoleCoefficient (kCrossBlendHz, fs);
     toneCoefficient = onePoleCoefficient (kToneHz, fs);
 
-    for (auto* settings : { &tankSettingsA, &tankSettingsB })
-    {
-        settings->radiansPerHz = radiansPerHz;
-        settings->lowShelfCoefficient = onePoleCoefficient (kTankLowShelfHz, fs);
-        settings->highShelfCoefficient = onePoleCoefficient (kTankHighShelfHz, fs);
-    }
+    tankSettings.radiansPerHz = radiansPerHz;
+    tankSettings.lowShelfCoefficient = onePoleCoefficient (kTankLowShelfHz, fs);
+    tankSettings.highShelfCoefficient = onePoleCoefficient (kTankHighShelfHz, fs);
 
     // One second of line, as long as the longest read needs it at this rate:
     // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
-    const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + Tank::kReadMargin });
-    tankA.build (kTankALengths, kTankAModulation, lineLength);
-    tankB.build (kTankBLengths, kTankBModulation, lineLength);
+    const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + TankPair::kReadMargin });
+    tanks.build ({ kTankALengths, kTankAModulation }, { kTankBLengths, kTankBModulation }, lineLength);
 
     shifterL.prepare (std::max (8, roundToSamples (kShifterLineSeconds * sampleRate)));
     shifterR.prepare (shifterL.buffer.length);
@@ -71,16 +67,15 @@ void ReverbCore::prepare (double sampleRate)
 float ReverbCore::longestTankDelay() const noexcept
 {
     float longest = 0.0f;
-    for (const auto* settings : { &tankSettingsA, &tankSettingsB })
-        for (const float nominal : settings->nominalDelay)
-            longest = std::max (longest, nominal + std::abs (settings->modulationDepth));
+    for (const float nominal : tankSettings.nominalDelay)
+        longest = std::max (longest, nominal + std::abs (tankSettings.modulationDepth));
     return longest;
 }
 
 ReverbCore::Inspection ReverbCore::inspect() const noexcept
 {
-    return { tankA.inspect(),
-             tankB.inspect(),
+    return { tanks.inspect (0),
+             tanks.inspect (1),
              preDelayLine.size(),
              shifterL.buffer.length,
              inputDiffuserA.stage1.buffer.size(),
@@ -96,8 +91,7 @@ void ReverbCore::reset() noexcept
     sendLowPass1 = sendLowPass2 = 0;
     sendHighPass = {};
     envelopeLow = envelopeMid = envelopeHigh = 0;
-    tankA.reset();
-    tankB.reset();
+    tanks.reset();
     shifterL.reset();
     shifterR.reset();
     wanderPhase1 = 0;
@@ -155,19 +149,14 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     const float depth = tankModulationDepth (density, clamp (secondary.modDepth, 0.0f, 100.0f));
     const float inputGain = 0.13f + 0.05f * density;
 
-    auto configure = [&] (Tank& tank, TankSettings& settings)
+    tankSettings.modulationDepth = depth;
+    tankSettings.inputGain = inputGain;
+    for (int lane = 0; lane < TankPair::kLanes; ++lane)
     {
-        settings.modulationDepth = depth;
-        settings.inputGain = inputGain;
-        for (int i = 0; i < Tank::kLines; ++i)
-        {
-            const float nominal = (float) tank.baseLength (i) * scale;
-            settings.nominalDelay[(size_t) i] = nominal;
-            // The gain cache only moves while the tanks run.
-            if (tailOn)
-                tank.updateGains (i, std::max (8, roundToSamples (nominal)), decayTime, rtLow, rtHigh, fs);
-        }
-    };
-    configure (tankA, tankSettingsA);
-    configure (tankB, tankSettingsB);
+        const float nominal = (float) tanks.baseLength (lane) * scale;
+        tankSettings.nominalDelay[(size_t) lane] = nominal;
+        // The gain cache only moves while the tanks run.
+        if (tailOn)
+            tanks.updateGains (lane, std::max (8, roundToSamples (nominal)), decayTime, rtLow, rtHigh, fs);
+    }
 }

@@ -66,7 +66,7 @@ public:
     // reset must clear or keep.
     struct Inspection
     {
-        Tank::Inspection tankA, tankB;
+        TankPair::Inspection tankA, tankB;
         size_t preDelayLength;
         int shifterLength;
         size_t firstInputDiffuserLength;
@@ -93,8 +93,8 @@ private:
     static constexpr float kDetuneOnThreshold = 0.001f; // smaller amounts leave the shifters frozen
 
     // Each tank's LFO phases and rates by line.
-    static constexpr Tank::Modulation kTankAModulation { 0.0f, 1.31f, 0.8f, 0.21f };
-    static constexpr Tank::Modulation kTankBModulation { 1.9f, 0.77f, 0.95f, 0.17f };
+    static constexpr TankPair::Modulation kTankAModulation { 0.0f, 1.31f, 0.8f, 0.21f };
+    static constexpr TankPair::Modulation kTankBModulation { 1.9f, 0.77f, 0.95f, 0.17f };
 
     using DiffuserDesign = corvane::dsp::DiffuserChain::Design;
     static constexpr DiffuserDesign kInputDiffuserA { 3.7, 0.58f, 9.1, 0.54f };
@@ -123,7 +123,7 @@ private:
     float sendLowPass1 = 0, sendLowPass2 = 0;
     corvane::dsp::HighPassState sendHighPass;
     float envelopeLow = 0, envelopeMid = 0, envelopeHigh = 0;
-    Tank tankA, tankB;
+    TankPair tanks;
     DetuneShifter shifterL, shifterR;
     float wanderPhase1 = 0, wanderPhase2 = 1.7f;
     float driftPhase1 = 0, driftPhase2 = 1.7f;
@@ -165,7 +165,7 @@ private:
     float tail = 1, earlyLevel = 0;
     int earlyPattern = 3;
     float inputDiffusion = 0, outputDiffusion = 0, toneBlend = 0;
-    TankSettings tankSettingsA, tankSettingsB;
+    TankSettings tankSettings;
 
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
@@ -364,8 +364,9 @@ inline void ReverbCore::processTanks (int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        s.returnA[j] = tankA.process (s.tankInA[j], s.modRate[j], tankSettingsA);
-        s.returnB[j] = tankB.process (s.tankInB[j], kSecondTankRateRatio * s.modRate[j], tankSettingsB);
+        const auto returns = tanks.process (s.tankInA[j], s.tankInB[j], s.modRate[j], kSecondTankRateRatio * s.modRate[j], tankSettings);
+        s.returnA[j] = returns.a;
+        s.returnB[j] = returns.b;
     }
 }
 

@@ -3,10 +3,14 @@
 #include "DspPrimitives.h"
 #include "FastMath.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
-// What a tank needs for one block; constant while the block runs.
+// What the tanks need for one block; constant while the block runs.
 struct TankSettings
 {
     float modulationDepth = 0.0f; // samples
@@ -14,11 +18,13 @@ struct TankSettings
     float radiansPerHz = 0.0f;
     float lowShelfCoefficient = 0.0f;
     float highShelfCoefficient = 0.0f;
-    std::array<float, 8> nominalDelay {}; // per line: its base length stretched by the size, in samples
+    std::array<float, 16> nominalDelay {}; // per lane: its line's base length stretched by the size, in samples
 };
 
-// A tank of eight modulated feedback lines, laid out line-parallel so the
-// compiler can run the eight lines side by side. Every line writes once per
+// Two tanks of eight modulated feedback lines each, laid out as sixteen lanes
+// side by side (tank A in lanes 0 to 7, tank B in 8 to 15), so the compiler
+// can run all sixteen lines in one pass. The tanks never meet: each lane does
+// exactly what it would in a tank of its own. Every line writes once per
 // sample from the same start, so the lines share one write index. Filter
 // memories, modulation phases and gain caches survive a reset; only the delay
 // memory and the write index are cleared.
@@ -26,11 +32,13 @@ struct TankSettings
 // Each line keeps sample j at offset j + 1 of its stretch of memory, with the
 // last sample mirrored before it and the first two after it, so the four
 // neighbours of any read lie side by side without wrapping.
-class Tank
+class TankPair
 {
 public:
-    static constexpr int kLines = 8;
+    static constexpr int kLines = 8; // per tank
+    static constexpr int kLanes = 2 * kLines;
     using LineValues = std::array<float, kLines>;
+    using LaneValues = std::array<float, kLanes>;
 
     // A line must be this much longer than its longest delay: a read takes one
     // sample before its position and two after, and none of them may be the
@@ -43,16 +51,28 @@ public:
         float firstPhase, phaseStep, firstRateScale, rateScaleStep;
     };
 
-    void build (const int32_t (&lengths)[kLines], const Modulation& modulation, int32_t length)
+    // One tank's line lengths and modulation.
+    struct Design
+    {
+        const int32_t (&lengths)[kLines];
+        Modulation modulation;
+    };
+
+    void build (const Design& a, const Design& b, int32_t length)
     {
         lineLength = length;
-        memory.assign ((size_t) kLines * (size_t) (length + kGuard), 0.0f);
+        memory.assign ((size_t) kLanes * (size_t) (length + kGuard), 0.0f);
         writeIndex = 0;
-        for (int i = 0; i < kLines; ++i)
+        for (int tank = 0; tank < 2; ++tank)
         {
-            baseLengths[(size_t) i] = lengths[i];
-            lfoPhase[(size_t) i] = modulation.firstPhase + modulation.phaseStep * (float) i;
-            lfoRateScale[(size_t) i] = modulation.firstRateScale + modulation.rateScaleStep * (float) i;
+            const auto& design = tank == 0 ? a : b;
+            for (int i = 0; i < kLines; ++i)
+            {
+                const auto lane = (size_t) (tank * kLines + i);
+                baseLengths[lane] = design.lengths[i];
+                lfoPhase[lane] = design.modulation.firstPhase + design.modulation.phaseStep * (float) i;
+                lfoRateScale[lane] = design.modulation.firstRateScale + design.modulation.rateScaleStep * (float) i;
+            }
         }
         lowShelfLastIn = lowShelfLastOut = highShelfLastIn = highShelfLastOut = {};
         feedbackGain = {};
@@ -70,14 +90,14 @@ public:
         writeIndex = 0;
     }
 
-    // A line's length before the size stretches it, in samples.
-    int32_t baseLength (int line) const noexcept { return baseLengths[(size_t) line]; }
+    // A lane's line length before the size stretches it, in samples.
+    int32_t baseLength (int lane) const noexcept { return baseLengths[(size_t) lane]; }
 
     // Gain per pass for a 60 dB decay in decayTime, and the band factors that
     // stretch or shorten it; three powers, so only when an input moved.
-    void updateGains (int i, int32_t roundedLength, float decayTime, float rtLow, float rtHigh, float fs) noexcept
+    void updateGains (int lane, int32_t roundedLength, float decayTime, float rtLow, float rtHigh, float fs) noexcept
     {
-        const auto n = (size_t) i;
+        const auto n = (size_t) lane;
         if (roundedLength == cachedLength[n] && decayTime == cachedDecay[n] && rtLow == cachedRtLow[n] && rtHigh == cachedRtHigh[n])
             return;
 
@@ -94,11 +114,17 @@ public:
         cachedRtHigh[n] = rtHigh;
     }
 
-    // One sample through the eight lines; rate is the modulation rate in Hz.
-    inline float process (float input, float rate, const TankSettings& s) noexcept;
+    struct Returns
+    {
+        float a, b;
+    };
 
-    // What tests look at: the line length, whether the delay memory is cleared,
-    // and the phases, filter memories and gains a reset keeps.
+    // One sample through both tanks; rateA and rateB are their modulation rates in Hz.
+    inline Returns process (float inputA, float inputB, float rateA, float rateB, const TankSettings& s) noexcept;
+
+    // What tests look at, for tank 0 (A) or 1 (B): the line length, whether
+    // the delay memory is cleared, and the phases, filter memories and gains a
+    // reset keeps.
     struct Inspection
     {
         int32_t lineLength, writeIndex;
@@ -107,12 +133,28 @@ public:
         std::array<int32_t, kLines> cachedLength;
     };
 
-    Inspection inspect() const noexcept
+    Inspection inspect (int tank) const noexcept
     {
-        const bool silent = std::all_of (memory.begin(), memory.end(), [] (float x) { return x == 0.0f; });
-        return {
-            lineLength, writeIndex, silent, lfoPhase, lowShelfLastOut, feedbackGain, lowFactor, highFactor, cachedDecay, cachedLength
+        const auto stride = (size_t) (lineLength + kGuard);
+        const auto first = memory.begin() + (std::ptrdiff_t) ((size_t) (tank * kLines) * stride);
+        const auto last = first + (std::ptrdiff_t) ((size_t) kLines * stride);
+        const bool silent = memory.empty() || std::all_of (first, last, [] (float x) { return x == 0.0f; });
+        auto half = [tank] (const auto& lanes)
+        {
+            std::array<std::decay_t<decltype (lanes[0])>, kLines> values {};
+            std::copy_n (lanes.begin() + tank * kLines, kLines, values.begin());
+            return values;
         };
+        return { lineLength,
+                 writeIndex,
+                 silent,
+                 half (lfoPhase),
+                 half (lowShelfLastOut),
+                 half (feedbackGain),
+                 half (lowFactor),
+                 half (highFactor),
+                 half (cachedDecay),
+                 half (cachedLength) };
     }
 
 private:
@@ -126,34 +168,37 @@ private:
     static constexpr float kLargestFeedbackGain = 0.9995f;
     static constexpr float kDecayFloorSeconds = 0.15f;
 
-    std::vector<float> memory; // kLines lines of lineLength + kGuard floats, one after another
+    std::vector<float> memory; // kLanes lines of lineLength + kGuard floats, one after another
     int32_t lineLength = 0;
     int32_t writeIndex = 0;
-    std::array<int32_t, kLines> baseLengths {};
+    std::array<int32_t, kLanes> baseLengths {};
 
     // Each shelf's high pass: its last input and output, per line.
-    LineValues lowShelfLastIn {}, lowShelfLastOut {};
-    LineValues highShelfLastIn {}, highShelfLastOut {};
-    LineValues lfoPhase {}, lfoRateScale {};
+    LaneValues lowShelfLastIn {}, lowShelfLastOut {};
+    LaneValues highShelfLastIn {}, highShelfLastOut {};
+    LaneValues lfoPhase {}, lfoRateScale {};
 
     // Gain cache, recomputed only when its inputs move.
-    LineValues feedbackGain {}, lowFactor {}, highFactor {};
-    LineValues cachedDecay {}, cachedRtLow {}, cachedRtHigh {};
-    std::array<int32_t, kLines> cachedLength {};
+    LaneValues feedbackGain {}, lowFactor {}, highFactor {};
+    LaneValues cachedDecay {}, cachedRtLow {}, cachedRtHigh {};
+    std::array<int32_t, kLanes> cachedLength {};
 };
 
 // Eight Lagrange reads at once: each line's four neighbours are loaded side by
 // side, turned into four vectors of one neighbour across the lines, and
 // weighted in the order x[i], x[i-1], x[i+1], x[i+2], as a single read sums them.
 #if CORVANE_VECTOR_TYPES
-inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
+inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][16], int firstLane, float* y) noexcept
 {
     using corvane::dsp::Float4, corvane::dsp::Float8;
     Float4 line[8];
     for (int i = 0; i < 8; ++i)
         std::memcpy (&line[i], x[i], sizeof (Float4));
     Float8 w[4];
-    std::memcpy (w, weight, sizeof (w));
+    std::memcpy (&w[0], &weight[0][firstLane], sizeof (Float8));
+    std::memcpy (&w[1], &weight[1][firstLane], sizeof (Float8));
+    std::memcpy (&w[2], &weight[2][firstLane], sizeof (Float8));
+    std::memcpy (&w[3], &weight[3][firstLane], sizeof (Float8));
 
     // Row k holds lines k and k + 4.
     const Float8 r0 = __builtin_shufflevector (line[0], line[4], 0, 1, 2, 3, 4, 5, 6, 7);
@@ -173,31 +218,41 @@ inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)
     std::memcpy (y, &sum, sizeof (sum));
 }
 #else
-inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][8], float (&y)[8]) noexcept
+inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][16], int firstLane, float* y) noexcept
 {
     for (int i = 0; i < 8; ++i)
-        y[i] = corvane::dsp::lagrangeBetween ({ weight[0][i], weight[1][i], weight[2][i], weight[3][i] }, x[i][0], x[i][1], x[i][2],
-                                              x[i][3]);
+    {
+        const int lane = firstLane + i;
+        y[i] = corvane::dsp::lagrangeBetween ({ weight[0][lane], weight[1][lane], weight[2][lane], weight[3][lane] }, x[i][0], x[i][1],
+                                              x[i][2], x[i][3]);
+    }
 }
 #endif
 
-// Each loop runs the eight lines side by side and has no branches or calls, so
-// the compiler vectorises it; only the reads and writes touch lines one by one.
-inline float Tank::process (float input, float rate, const TankSettings& s) noexcept
+// Each loop runs the sixteen lines side by side and has no branches or calls,
+// so the compiler vectorises it; only the reads and writes touch lines one by one.
+inline TankPair::Returns TankPair::process (float inputA, float inputB, float rateA, float rateB, const TankSettings& s) noexcept
 {
     using namespace corvane::dsp;
-    constexpr int L = kLines;
+    constexpr int L = kLanes;
     const int size = lineLength;
     const float length = (float) size;
     const float writePosition = (float) writeIndex;
     const float depth = s.modulationDepth;
 
+    // Each lane's rate and input: tank A's in the first eight, tank B's in the rest.
+    alignas (64) float rate[L], scaledInput[L];
+    std::fill_n (rate, kLines, rateA);
+    std::fill_n (rate + kLines, kLines, rateB);
+    std::fill_n (scaledInput, kLines, s.inputGain * inputA);
+    std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB);
+
     // Modulated read positions; the delay stays below the line length, so one wrap suffices.
-    alignas (32) float position[L];
+    alignas (64) float position[L];
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
-        float phase = lfoPhase[(size_t) i] + rate * lfoRateScale[(size_t) i] * s.radiansPerHz;
+        float phase = lfoPhase[(size_t) i] + rate[i] * lfoRateScale[(size_t) i] * s.radiansPerHz;
         phase = phase > kTwoPi ? phase - kTwoPi : phase;
         lfoPhase[(size_t) i] = phase;
         const float delay = std::max (kShortestDelay, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
@@ -206,8 +261,8 @@ inline float Tank::process (float input, float rate, const TankSettings& s) noex
     }
 
     // Lagrange weights; the read at k starts at offset k, its left neighbour.
-    alignas (32) float weight[4][L];
-    alignas (32) int start[L];
+    alignas (64) float weight[4][L];
+    alignas (64) int start[L];
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
@@ -222,21 +277,22 @@ inline float Tank::process (float input, float rate, const TankSettings& s) noex
 
     const int stride = size + kGuard;
     float* const lines = memory.data();
+    alignas (64) float y[L];
     const float* neighbours[L];
     for (int i = 0; i < L; ++i)
         neighbours[i] = lines + i * stride + start[i];
-    alignas (32) float y[L];
-    lagrangeReadEight (neighbours, weight, y);
+    lagrangeReadEight (*reinterpret_cast<const float* const(*)[kLines]> (neighbours), weight, 0, y);
+    lagrangeReadEight (*reinterpret_cast<const float* const(*)[kLines]> (neighbours + kLines), weight, kLines, y + kLines);
 
-    alignas (32) float mixed[L];
+    alignas (64) float mixed[L];
     std::copy (y, y + L, mixed);
     hadamard8 (mixed);
+    hadamard8 (mixed + kLines);
 
     // Feedback through the band shelves: each shelf scales what its high pass
     // leaves out (the lows) or lets through (the highs) by the band's factor.
-    const float scaledInput = s.inputGain * input;
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
-    alignas (32) float next[L];
+    alignas (64) float next[L];
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
     {
@@ -249,10 +305,11 @@ inline float Tank::process (float input, float rate, const TankSettings& s) noex
         const float aboveHigh = aHigh * (lowShelved + highShelfLastOut[j] - highShelfLastIn[j]);
         highShelfLastIn[j] = lowShelved;
         highShelfLastOut[j] = aboveHigh;
-        next[i] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput;
+        next[i] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[i];
     }
 
-    // Passing the knee is rare, so the bend runs only then.
+    // Passing the knee is rare, so the bend runs only then; below the
+    // threshold it leaves a value as it is.
     int overKnee = 0;
     CORVANE_SIMD
     for (int i = 0; i < L; ++i)
@@ -272,5 +329,6 @@ inline float Tank::process (float input, float rate, const TankSettings& s) noex
     }
     writeIndex = wrapNext (written, size);
 
-    return (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * corvane::dsp::kEightLineMixGain;
+    return { (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * corvane::dsp::kEightLineMixGain,
+             (y[8] + y[9] + y[10] + y[11] + y[12] + y[13] + y[14] + y[15]) * corvane::dsp::kEightLineMixGain };
 }

@@ -67,13 +67,14 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
             const float wrapped = wrapIntoLine (c.position, 8.0f);
             EXPECT_NEAR (c.line->readCubicWrapped (wrapped), c.cubic, 1e-5f) << c.position;
 
-            // The tanks' read: eight lines at once, here all the same line.
+            // The tanks' read: eight lines at once, here all the same line,
+            // weighted from the second tank's lanes.
             const auto [index, fraction] = splitWrapped (wrapped, 8);
             const auto w = lagrangeWeights (fraction);
             const float* x = c.line->neighbours (index);
             const float* const lines[8] { x, x, x, x, x, x, x, x };
-            float weight[4][8];
-            for (int i = 0; i < 8; ++i)
+            float weight[4][16] {};
+            for (int i = 8; i < 16; ++i)
             {
                 weight[0][i] = w.previous;
                 weight[1][i] = w.here;
@@ -81,7 +82,7 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
                 weight[3][i] = w.afterNext;
             }
             float y[8];
-            lagrangeReadEight (lines, weight, y);
+            lagrangeReadEight (lines, weight, 8, y);
             for (float v : y)
                 EXPECT_NEAR (v, c.lagrange, 1e-5f) << c.position;
         }

@@ -61,7 +61,7 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
         EXPECT_GT (core.longestTankDelay(), 3987.0f);
         EXPECT_LE (core.longestTankDelay(), (float) ReverbCore::kLongestTankDelay);
         for (const auto* tank : { &inspection.tankA, &inspection.tankB })
-            EXPECT_GE (tank->lineLength, ReverbCore::kLongestTankDelay + Tank::kReadMargin);
+            EXPECT_GE (tank->lineLength, ReverbCore::kLongestTankDelay + TankPair::kReadMargin);
         // From 8 kHz up the lines keep their one-second length, and the sound its every bit.
         if (rate >= 8000.0)
         {

@@ -249,7 +249,7 @@ TEST (ReverbCore, LowAndHighDecayRangesStretchAndShortenTheirBands)
     auto block = noiseBuffer (2, 64);
     engine.process (block, p, s, productDna());
     const auto& tank = engine.getCore().inspect().tankB;
-    for (int i = 0; i < Tank::kLines; ++i)
+    for (int i = 0; i < TankPair::kLines; ++i)
     {
         const double g = tank.feedbackGain[(size_t) i];
         EXPECT_NEAR (std::log (g) / std::log (g * tank.lowFactor[(size_t) i]), 2.9, 1e-4); // low band 2.9 times as long
