@@ -243,6 +243,12 @@ struct GuardedLine
 };
 
 //==============================================================================
+// The engine runs each stage over up to kMaxChunk samples before the next;
+// these hold what the stages hand on, one value per sample.
+constexpr int kMaxChunk = 64;
+using ChunkSignal = std::array<float, kMaxChunk>;
+
+//==============================================================================
 // One all-pass-like diffuser stage and a chain of two.
 struct DiffuserStage
 {
@@ -260,6 +266,32 @@ struct DiffuserStage
         data[position] = x + stageGain * d;
         position = wrapNext (position, length);
         return d - x;
+    }
+
+    // n samples, n no more than the stage's length: every read then comes from
+    // before the run, so the samples go through side by side in at most two
+    // stretches of the buffer.
+    void processRun (const float* in, float* out, int n) noexcept
+    {
+        float* data = buffer.data();
+        const float g = gain;
+        int done = 0;
+        while (done < n)
+        {
+            const int run = std::min (n - done, size - index);
+            float* slot = data + index;
+            const float* x = in + done;
+            float* y = out + done;
+            CORVANE_SIMD
+            for (int i = 0; i < run; ++i)
+            {
+                const float d = slot[i];
+                slot[i] = x[i] + g * d;
+                y[i] = d - x[i];
+            }
+            done += run;
+            index = index + run == size ? 0 : index + run;
+        }
     }
 
     void prepare (double fs, double milliseconds, float stageGain)
@@ -283,9 +315,22 @@ struct DiffuserChain
 
     float process (float x, float amount) noexcept { return blend (x, stage2.process (stage1.process (x)), amount); }
 
-    // n samples from in to out; the positions stay in registers for the run.
+    // n samples from in to out. A stage at least n samples long reads only
+    // what was written before this run, so it can take the samples stage by
+    // stage, side by side; a shorter one (at low rates) goes sample by sample.
     void process (const float* in, float* out, float amount, int n) noexcept
     {
+        if (n <= kMaxChunk && stage1.size >= n && stage2.size >= n)
+        {
+            alignas (32) float first[kMaxChunk], second[kMaxChunk];
+            stage1.processRun (in, first, n);
+            stage2.processRun (first, second, n);
+            CORVANE_SIMD
+            for (int i = 0; i < n; ++i)
+                out[i] = blend (in[i], second[i], amount);
+            return;
+        }
+
         float* data1 = stage1.buffer.data();
         float* data2 = stage2.buffer.data();
         const float gain1 = stage1.gain, gain2 = stage2.gain;
@@ -326,12 +371,6 @@ private:
     // The dry input crossfaded with the diffused signal by the amount.
     static float blend (float x, float diffused, float amount) noexcept { return (1.0f - amount) * x + amount * diffused; }
 };
-
-//==============================================================================
-// The engine runs each stage over up to kMaxChunk samples before the next;
-// these hold what the stages hand on, one value per sample.
-constexpr int kMaxChunk = 64;
-using ChunkSignal = std::array<float, kMaxChunk>;
 
 inline float clamp (float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
 

@@ -383,21 +383,30 @@ inline void ReverbCore::blendReturn (int n) noexcept
     using namespace corvane::dsp;
     auto& s = signals;
 
+    alignas (32) float blendedA[kMaxChunk], blendedB[kMaxChunk];
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float tankOutA = s.returnA[j], tankOutB = s.returnB[j];
-
         const float lowA = onePoleLowPass (crossLowA, tankOutA, crossCoefficient);
         const float lowB = onePoleLowPass (crossLowB, tankOutB, crossCoefficient);
         const float average = (lowA + lowB) / 2.0f;
-        const float diffusedA = outputDiffuserA.process (tankOutA + kCrossBlendAmount * (average - lowA), outputDiffusion);
-        const float diffusedB = outputDiffuserB.process (tankOutB + kCrossBlendAmount * (average - lowB), outputDiffusion);
-        const float toneA = onePoleLowPass (toneLowPassA, diffusedA, toneCoefficient);
-        const float toneB = onePoleLowPass (toneLowPassB, diffusedB, toneCoefficient);
-        const float toneWeight = kToneBlendScale * toneBlend;
-        s.returnA[j] = (1.0f - toneWeight) * diffusedA + toneWeight * toneA;
-        s.returnB[j] = (1.0f - toneWeight) * diffusedB + toneWeight * toneB;
+        blendedA[i] = tankOutA + kCrossBlendAmount * (average - lowA);
+        blendedB[i] = tankOutB + kCrossBlendAmount * (average - lowB);
+    }
+
+    alignas (32) float diffusedA[kMaxChunk], diffusedB[kMaxChunk];
+    outputDiffuserA.process (blendedA, diffusedA, outputDiffusion, n);
+    outputDiffuserB.process (blendedB, diffusedB, outputDiffusion, n);
+
+    const float toneWeight = kToneBlendScale * toneBlend;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float toneA = onePoleLowPass (toneLowPassA, diffusedA[i], toneCoefficient);
+        const float toneB = onePoleLowPass (toneLowPassB, diffusedB[i], toneCoefficient);
+        s.returnA[j] = (1.0f - toneWeight) * diffusedA[i] + toneWeight * toneA;
+        s.returnB[j] = (1.0f - toneWeight) * diffusedB[i] + toneWeight * toneB;
     }
 }
 
