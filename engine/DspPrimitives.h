@@ -186,13 +186,15 @@ inline float lagrangeBetween (const LagrangeWeights& w, float y0, float y1, floa
 }
 
 // Sample written d samples before the write position w of a line.
-inline float readBack (const std::vector<float>& line, int w, int d) noexcept
+inline float readBack (const float* line, int size, int w, int d) noexcept
 {
     int i = w - d;
     if (i < 0)
-        i += (int) line.size();
-    return line[(size_t) i];
+        i += size;
+    return line[i];
 }
+
+inline float readBack (const std::vector<float>& line, int w, int d) noexcept { return readBack (line.data(), (int) line.size(), w, d); }
 
 //==============================================================================
 // A circular line of `length` samples that keeps sample j at offset j + 1, with

@@ -82,29 +82,36 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
     if (! echoActive)
         activate();
 
+    float phase = echoLfoPhase;
     for (int i = 0; i < n; ++i)
     {
-        advancePhase (echoLfoPhase, lfoIncrement);
-        lfoPhase[(size_t) i] = echoLfoPhase;
+        advancePhase (phase, lfoIncrement);
+        lfoPhase[(size_t) i] = phase;
     }
+    echoLfoPhase = phase;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
         modulation[(size_t) i] = kModulationDepth * sinInRange (lfoPhase[(size_t) i]);
 
+    // The filter memories and the position in locals: the line writes and
+    // the outputs could alias them and force a reload every sample.
+    float tapStateL = echoTapL, tapStateR = echoTapR, feedbackStateA = echoFeedbackA, feedbackStateB = echoFeedbackB;
+    int index = echoIndex;
+    float lastL = echoOutL, lastR = echoOutR;
     for (int i = 0; i < n; ++i)
     {
         const float wobble = modulation[(size_t) i];
-        const float writePosition = (float) echoIndex;
-        const float tapL = onePoleLowPass (echoTapL, echoLineL.readLinear (writePosition - delay1 + wobble), tapCoefficient);
-        const float tapR = onePoleLowPass (echoTapR, echoLineR.readLinear (writePosition - delay2 + wobble), tapCoefficient);
+        const float writePosition = (float) index;
+        const float tapL = onePoleLowPass (tapStateL, echoLineL.readLinear (writePosition - delay1 + wobble), tapCoefficient);
+        const float tapR = onePoleLowPass (tapStateR, echoLineR.readLinear (writePosition - delay2 + wobble), tapCoefficient);
 
-        echoOutL = kOutputGain * tapL;
-        echoOutR = dual ? kOutputGain * tapR : kOutputGain * tapL;
-        outL[i] = echoOutL;
-        outR[i] = echoOutR;
+        lastL = kOutputGain * tapL;
+        lastR = dual ? kOutputGain * tapR : kOutputGain * tapL;
+        outL[i] = lastL;
+        outR[i] = lastR;
 
-        const float feedbackA = onePoleLowPass (echoFeedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
-        const float feedbackB = onePoleLowPass (echoFeedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
+        const float feedbackA = onePoleLowPass (feedbackStateA, crossFeedback ? tapR : tapL, feedbackCoefficient);
+        const float feedbackB = onePoleLowPass (feedbackStateB, crossFeedback ? tapL : tapR, feedbackCoefficient);
 
         const float mono = (inL[i] + inR[i]) / 2.0f;
         const float reverbFeed = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
@@ -112,8 +119,15 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         const float lineInR
             = tanhKnee (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB, kKneeThreshold, kKneeWidth, kKneeSlope);
 
-        echoLineL.write (echoIndex, lineInL);
-        echoLineR.write (echoIndex, lineInR);
-        echoIndex = wrapNext (echoIndex, echoLineL.length);
+        echoLineL.write (index, lineInL);
+        echoLineR.write (index, lineInR);
+        index = wrapNext (index, echoLineL.length);
     }
+    echoTapL = tapStateL;
+    echoTapR = tapStateR;
+    echoFeedbackA = feedbackStateA;
+    echoFeedbackB = feedbackStateB;
+    echoIndex = index;
+    echoOutL = lastL;
+    echoOutR = lastR;
 }

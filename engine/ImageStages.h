@@ -82,17 +82,28 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
     const float imageAmount = amount, imageDrive = drive;
     const int size = (int) imageLineL.size();
 
+    // The memories too: the line writes could alias them.
+    float* const lineL = imageLineL.data();
+    float* const lineR = imageLineR.data();
+    int index = imageIndex;
+    float shortState = imageShortState, longState = imageLongState;
+    auto highL = imageHighL, highR = imageHighR;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        shortTap[j] = onePoleLowPass (imageShortState, readBack (imageLineR, imageIndex, shortDelay), crossCoefficient);
-        longTap[j] = onePoleLowPass (imageLongState, readBack (imageLineL, imageIndex, longDelay), crossCoefficient);
-        imageLineL[(size_t) imageIndex] = a[i];
-        imageLineR[(size_t) imageIndex] = b[i];
-        imageIndex = wrapNext (imageIndex, size);
-        edgeL[j] = onePoleHighPass (imageHighL, a[i], edgeCoefficient);
-        edgeR[j] = onePoleHighPass (imageHighR, b[i], edgeCoefficient);
+        shortTap[j] = onePoleLowPass (shortState, readBack (lineR, size, index, shortDelay), crossCoefficient);
+        longTap[j] = onePoleLowPass (longState, readBack (lineL, size, index, longDelay), crossCoefficient);
+        lineL[index] = a[i];
+        lineR[index] = b[i];
+        index = wrapNext (index, size);
+        edgeL[j] = onePoleHighPass (highL, a[i], edgeCoefficient);
+        edgeR[j] = onePoleHighPass (highR, b[i], edgeCoefficient);
     }
+    imageIndex = index;
+    imageShortState = shortState;
+    imageLongState = longState;
+    imageHighL = highL;
+    imageHighR = highR;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -118,14 +129,19 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
 
     imageDiffuserA.process (sideInput.data(), diffusedA.data(), 1.0f, n);
     imageDiffuserB.process (sideInput.data(), diffusedB.data(), 1.0f, n);
+    float lowState = sideLowPass, toneState = sideTone;
+    auto highState = sideHighPass;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float diffusedSide = (diffusedA[j] - diffusedB[j]) / 2.0f;
-        const float lows = onePoleLowPass (sideLowPass, diffusedSide, sideLowCoefficient);
-        const float highs = onePoleHighPass (sideHighPass, diffusedSide, sideHighCoefficient);
-        sideToneOut[j] = onePoleLowPass (sideTone, 0.42f * highs + 0.36f * lows, sideToneCoefficient);
+        const float lows = onePoleLowPass (lowState, diffusedSide, sideLowCoefficient);
+        const float highs = onePoleHighPass (highState, diffusedSide, sideHighCoefficient);
+        sideToneOut[j] = onePoleLowPass (toneState, 0.42f * highs + 0.36f * lows, sideToneCoefficient);
     }
+    sideLowPass = lowState;
+    sideHighPass = highState;
+    sideTone = toneState;
 
     const float norm = 1.0f + 0.18f * imageAmount;
     CORVANE_SIMD
@@ -147,30 +163,43 @@ inline void ImageStages::spread (float* left, float* right, int n) noexcept
     const int size = (int) spreadLineL.size();
     auto back = [size] (int position, int distance) { return position - distance < 0 ? position - distance + size : position - distance; };
 
+    // The memories in locals, as in image().
+    float* const lineL = spreadLineL.data();
+    float* const lineR = spreadLineR.data();
+    int index = spreadIndex;
+    float lowStateL = spreadLowL, lowStateR = spreadLowR;
+    auto highL = spreadHighL, highR = spreadHighR, edgeStateL = spreadEdgeL, edgeStateR = spreadEdgeR;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float a = imagedL[j], b = imagedR[j];
-        const int w = spreadIndex;
+        const int w = index;
         const int pNear = back (w, nearDelay);
         const int pFar = back (back (w, farDelay), nearDelay);
-        const float nearL = spreadLineL[(size_t) pNear], nearR = spreadLineR[(size_t) pNear];
-        const float farR = spreadLineR[(size_t) pFar], farL = spreadLineL[(size_t) pFar];
-        spreadLineL[(size_t) w] = a;
-        spreadLineR[(size_t) w] = b;
-        spreadIndex = wrapNext (w, size);
+        const float nearL = lineL[pNear], nearR = lineR[pNear];
+        const float farR = lineR[pFar], farL = lineL[pFar];
+        lineL[w] = a;
+        lineR[w] = b;
+        index = wrapNext (w, size);
 
-        const float lowR = onePoleLowPass (spreadLowR, farR, spreadLowCoefficient);
-        const float lowL = onePoleLowPass (spreadLowL, farL, spreadLowCoefficient);
-        const float hiR = onePoleHighPass (spreadHighR, farR, spreadHighCoefficient);
-        const float hiL = onePoleHighPass (spreadHighL, farL, spreadHighCoefficient);
-        const float edgeOutL = onePoleHighPass (spreadEdgeL, a, spreadEdgeCoefficient);
-        const float edgeOutR = onePoleHighPass (spreadEdgeR, b, spreadEdgeCoefficient);
+        const float lowR = onePoleLowPass (lowStateR, farR, spreadLowCoefficient);
+        const float lowL = onePoleLowPass (lowStateL, farL, spreadLowCoefficient);
+        const float hiR = onePoleHighPass (highR, farR, spreadHighCoefficient);
+        const float hiL = onePoleHighPass (highL, farL, spreadHighCoefficient);
+        const float edgeOutL = onePoleHighPass (edgeStateL, a, spreadEdgeCoefficient);
+        const float edgeOutR = onePoleHighPass (edgeStateR, b, spreadEdgeCoefficient);
         farLowSum[j] = lowL + lowR;
         farHighDifference[j] = hiL - hiR;
         nearDifference[j] = nearL - nearR;
         edgeDifference[j] = edgeOutL - edgeOutR;
     }
+    spreadIndex = index;
+    spreadLowL = lowStateL;
+    spreadLowR = lowStateR;
+    spreadHighL = highL;
+    spreadHighR = highR;
+    spreadEdgeL = edgeStateL;
+    spreadEdgeR = edgeStateR;
 
     const float sideGain = 1.0f + 0.08f * width;
     CORVANE_SIMD

@@ -49,26 +49,34 @@ inline void ReturnRider::process (const float* revL, const float* revR, const fl
 {
     using namespace corvane::dsp;
 
+    // The memories in locals for the run, so no store makes the compiler reload them.
+    float envelopeNow = riderEnvelope, gainNow = riderGain, hissStateL = hissL, hissStateR = hissR;
+    uint32_t seed = hissSeed;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float target = 0.72f * std::abs (preDelayed[i]) + 0.12f * level[i];
-        const float envelopeSpeed = target > riderEnvelope ? attack : release;
-        riderEnvelope = (1.0f - envelopeSpeed) * target + envelopeSpeed * riderEnvelope;
-        envelope[j] = riderEnvelope;
+        const float envelopeSpeed = target > envelopeNow ? attack : release;
+        envelopeNow = (1.0f - envelopeSpeed) * target + envelopeSpeed * envelopeNow;
+        envelope[j] = envelopeNow;
 
-        const float gainTarget = 1.055f - 0.145f * riderEnvelope / (riderEnvelope + 0.075f);
-        const float gainSpeed = riderGain > gainTarget ? fall : rise;
-        riderGain = (1.0f - gainSpeed) * gainTarget + gainSpeed * riderGain;
-        gain[j] = riderGain;
+        const float gainTarget = 1.055f - 0.145f * envelopeNow / (envelopeNow + 0.075f);
+        const float gainSpeed = gainNow > gainTarget ? fall : rise;
+        gainNow = (1.0f - gainSpeed) * gainTarget + gainSpeed * gainNow;
+        gain[j] = gainNow;
 
-        const float noise1 = nextNoise (hissSeed);
-        const float noise2 = nextNoise (hissSeed);
+        const float noise1 = nextNoise (seed);
+        const float noise2 = nextNoise (seed);
         const float common = (noise1 + noise2) / 2.0f;
         const float diff = 0.42f * (noise1 - noise2) / 2.0f;
-        hissOutL[j] = onePoleLowPass (hissL, common + diff, hissCoefficient);
-        hissOutR[j] = onePoleLowPass (hissR, common - diff, hissCoefficient);
+        hissOutL[j] = onePoleLowPass (hissStateL, common + diff, hissCoefficient);
+        hissOutR[j] = onePoleLowPass (hissStateR, common - diff, hissCoefficient);
     }
+    riderEnvelope = envelopeNow;
+    riderGain = gainNow;
+    hissL = hissStateL;
+    hissR = hissStateR;
+    hissSeed = seed;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -121,14 +129,20 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
 {
     using namespace corvane::dsp;
 
-    // The filters and the noise run sample by sample, the rest side by side.
+    // The filters and the noise run sample by sample, their memories in
+    // locals; the rest side by side.
+    auto statesL = vintageL, statesR = vintageR;
+    uint32_t seed = vintageSeed;
     for (int i = 0; i < n; ++i)
     {
-        quantisedL[(size_t) i] = bandLimit (vintageL, wetL[i], coefficient);
-        quantisedR[(size_t) i] = bandLimit (vintageR, wetR[i], coefficient);
-        noiseL[(size_t) i] = nextNoise (vintageSeed);
-        noiseR[(size_t) i] = nextNoise (vintageSeed);
+        quantisedL[(size_t) i] = bandLimit (statesL, wetL[i], coefficient);
+        quantisedR[(size_t) i] = bandLimit (statesR, wetR[i], coefficient);
+        noiseL[(size_t) i] = nextNoise (seed);
+        noiseR[(size_t) i] = nextNoise (seed);
     }
+    vintageL = statesL;
+    vintageR = statesR;
+    vintageSeed = seed;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)

@@ -228,40 +228,58 @@ inline void ReverbCore::runSend (const float* inL, const float* inR, const float
     using namespace corvane::dsp;
     auto& out = signals;
 
+    // The filter and follower memories live in registers for the run: the
+    // line writes could otherwise alias them and force a reload every sample.
     const int lineSize = (int) preDelayLine.size();
+    float* const line = preDelayLine.data();
+    int index = preDelayIndex;
+    float lowState = bandLowState, midState = bandMidState;
+    float followLow = envelopeLow, followMid = envelopeMid, followHigh = envelopeHigh;
+    auto lowCut = sendLowCut, highPass = sendHighPass;
+    float lowPass1 = sendLowPass1, lowPass2 = sendLowPass2;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float mono = (inL[i] + inR[i]) / 2.0f;
 
-        const float lowBand = onePoleLowPass (bandLowState, mono, bandLowCoefficient);
-        const float belowMid = onePoleLowPass (bandMidState, mono, bandMidCoefficient);
+        const float lowBand = onePoleLowPass (lowState, mono, bandLowCoefficient);
+        const float belowMid = onePoleLowPass (midState, mono, bandMidCoefficient);
         const float midBand = belowMid - lowBand, highBand = mono - belowMid;
         auto follow = [] (float& envelope, float band)
         {
             const float magnitude = std::abs (band);
             envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
         };
-        follow (envelopeLow, lowBand);
-        follow (envelopeMid, midBand);
-        follow (envelopeHigh, highBand);
-        out.level[j] = std::min (1.0f, 5.0f * (envelopeLow + envelopeMid + envelopeHigh) / 3.0f);
+        follow (followLow, lowBand);
+        follow (followMid, midBand);
+        follow (followHigh, highBand);
+        out.level[j] = std::min (1.0f, 5.0f * (followLow + followMid + followHigh) / 3.0f);
 
-        const float send = onePoleHighPass (sendLowCut, midBand + lowBand + highBand, lowCutCoefficient);
+        const float send = onePoleHighPass (lowCut, midBand + lowBand + highBand, lowCutCoefficient);
 
-        const float preDelayed = readBack (preDelayLine, preDelayIndex, preDelaySamples);
+        const float preDelayed = readBack (line, lineSize, index, preDelaySamples);
         out.preDelayed[j] = preDelayed;
-        preDelayLine[(size_t) preDelayIndex] = send;
-        preDelayIndex = wrapNext (preDelayIndex, lineSize);
-        earlyWriteIndex[j] = preDelayIndex;
+        line[index] = send;
+        index = wrapNext (index, lineSize);
+        earlyWriteIndex[j] = index;
 
-        const float sub = readBack (preDelayLine, preDelayIndex, subDelaySamples);
+        const float sub = readBack (line, lineSize, index, subDelaySamples);
         const float echoFeed = feedEchoIntoReverb ? kEchoReverbSendGain * (echoInL[i] + echoInR[i]) / 2.0f : 0.0f;
         float x = subLevel * sub + preDelayed + echoFeed;
-        x = onePoleHighPass (sendHighPass, x, sendHighPassCoefficient);
-        x = onePoleLowPass (sendLowPass1, x, sendLowPassCoefficient);
-        reverbInput[j] = onePoleLowPass (sendLowPass2, x, sendLowPassCoefficient);
+        x = onePoleHighPass (highPass, x, sendHighPassCoefficient);
+        x = onePoleLowPass (lowPass1, x, sendLowPassCoefficient);
+        reverbInput[j] = onePoleLowPass (lowPass2, x, sendLowPassCoefficient);
     }
+    preDelayIndex = index;
+    bandLowState = lowState;
+    bandMidState = midState;
+    envelopeLow = followLow;
+    envelopeMid = followMid;
+    envelopeHigh = followHigh;
+    sendLowCut = lowCut;
+    sendHighPass = highPass;
+    sendLowPass1 = lowPass1;
+    sendLowPass2 = lowPass2;
 }
 
 // The wander LFO's sum and the detune amount it steers, partly linked to the input level.
@@ -384,30 +402,36 @@ inline void ReverbCore::blendReturn (int n) noexcept
     auto& s = signals;
 
     alignas (32) float blendedA[kMaxChunk], blendedB[kMaxChunk];
+    float crossA = crossLowA, crossB = crossLowB;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float tankOutA = s.returnA[j], tankOutB = s.returnB[j];
-        const float lowA = onePoleLowPass (crossLowA, tankOutA, crossCoefficient);
-        const float lowB = onePoleLowPass (crossLowB, tankOutB, crossCoefficient);
+        const float lowA = onePoleLowPass (crossA, tankOutA, crossCoefficient);
+        const float lowB = onePoleLowPass (crossB, tankOutB, crossCoefficient);
         const float average = (lowA + lowB) / 2.0f;
         blendedA[i] = tankOutA + kCrossBlendAmount * (average - lowA);
         blendedB[i] = tankOutB + kCrossBlendAmount * (average - lowB);
     }
+    crossLowA = crossA;
+    crossLowB = crossB;
 
     alignas (32) float diffusedA[kMaxChunk], diffusedB[kMaxChunk];
     outputDiffuserA.process (blendedA, diffusedA, outputDiffusion, n);
     outputDiffuserB.process (blendedB, diffusedB, outputDiffusion, n);
 
     const float toneWeight = kToneBlendScale * toneBlend;
+    float toneStateA = toneLowPassA, toneStateB = toneLowPassB;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float toneA = onePoleLowPass (toneLowPassA, diffusedA[i], toneCoefficient);
-        const float toneB = onePoleLowPass (toneLowPassB, diffusedB[i], toneCoefficient);
+        const float toneA = onePoleLowPass (toneStateA, diffusedA[i], toneCoefficient);
+        const float toneB = onePoleLowPass (toneStateB, diffusedB[i], toneCoefficient);
         s.returnA[j] = (1.0f - toneWeight) * diffusedA[i] + toneWeight * toneA;
         s.returnB[j] = (1.0f - toneWeight) * diffusedB[i] + toneWeight * toneB;
     }
+    toneLowPassA = toneStateA;
+    toneLowPassB = toneStateB;
 }
 
 // The two returns pulled apart in pitch; the shifters stay frozen while the amount is negligible.
