@@ -193,13 +193,16 @@ inline void ReverbCore::runControlSignals (int n) noexcept
 {
     using namespace corvane::dsp;
 
+    float drift1 = driftPhase1, drift2 = driftPhase2;
     for (int i = 0; i < n; ++i)
     {
-        advancePhase (driftPhase1, driftIncrement1);
-        advancePhase (driftPhase2, driftIncrement2);
-        driftPhases1[(size_t) i] = driftPhase1;
-        driftPhases2[(size_t) i] = driftPhase2;
+        advancePhase (drift1, driftIncrement1);
+        advancePhase (drift2, driftIncrement2);
+        driftPhases1[(size_t) i] = drift1;
+        driftPhases2[(size_t) i] = drift2;
     }
+    driftPhase1 = drift1;
+    driftPhase2 = drift2;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -210,15 +213,18 @@ inline void ReverbCore::runControlSignals (int n) noexcept
         signals.modRate[j] = ((modulationDeviation + 0.7f) * modulationRateHz + 0.05f) * driftFactor;
     }
 
+    float wander1 = wanderPhase1, wander2 = wanderPhase2;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float wanderRate = wanderRates[j];
-        advancePhase (wanderPhase1, wanderRate * radiansPerHz);
-        advancePhase (wanderPhase2, 1.373f * wanderRate * radiansPerHz);
-        wanderPhases1[j] = wanderPhase1;
-        wanderPhases2[j] = wanderPhase2;
+        advancePhase (wander1, wanderRate * radiansPerHz);
+        advancePhase (wander2, 1.373f * wanderRate * radiansPerHz);
+        wanderPhases1[j] = wander1;
+        wanderPhases2[j] = wander2;
     }
+    wanderPhase1 = wander1;
+    wanderPhase2 = wander2;
 }
 
 // The input's level, then the send: low cut, pre-delay (read, then write), the
