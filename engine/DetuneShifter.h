@@ -39,22 +39,28 @@ struct DetuneShifter
             if (! (std::abs (cents[i] / 1200.0f) <= kExp2SmallLimit))
                 ratio[(size_t) i] = std::exp2 (cents[i] / 1200.0f);
 
+        // The position and the heads in locals, which the line writes cannot alias.
+        int32_t index = writeIndex;
+        float position1 = readPos1, position2 = readPos2;
         for (int i = 0; i < n; ++i)
         {
             if (active[i] == 0)
                 continue;
             const auto j = (size_t) i;
-            buffer.write (writeIndex, signal[i]);
-            writeIndex = wrapNext (writeIndex, size);
-            written[j] = (float) writeIndex;
+            buffer.write (index, signal[i]);
+            index = wrapNext (index, size);
+            written[j] = (float) index;
 
-            readPos1 = wrapPosition (ratio[j] + readPos1 + lineLength, lineLength);
-            readPos2 = wrapPosition (ratio[j] + readPos2 + lineLength, lineLength);
-            head1[j] = readPos1;
-            head2[j] = readPos2;
-            read1[j] = buffer.readCubicWrapped (readPos1);
-            read2[j] = buffer.readCubicWrapped (readPos2);
+            position1 = wrapPosition (ratio[j] + position1 + lineLength, lineLength);
+            position2 = wrapPosition (ratio[j] + position2 + lineLength, lineLength);
+            head1[j] = position1;
+            head2[j] = position2;
+            read1[j] = buffer.readCubicWrapped (position1);
+            read2[j] = buffer.readCubicWrapped (position2);
         }
+        writeIndex = index;
+        readPos1 = position1;
+        readPos2 = position2;
 
         CORVANE_SIMD
         for (int i = 0; i < n; ++i)
