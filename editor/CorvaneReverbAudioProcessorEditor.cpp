@@ -243,12 +243,33 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
 }
 
 //==============================================================================
-void CorvaneReverbAudioProcessorEditor::timerCallback() { pollPlugin(); }
+void CorvaneReverbAudioProcessorEditor::timerCallback()
+{
+    pollPlugin();
+    quietPolls = anythingMoving() ? 0 : quietPolls + 1;
+    const int rate = quietPolls >= kPollsBeforeRest ? kRestingPollHz : kPollHz;
+    if (getTimerInterval() != 1000 / rate)
+        startTimerHz (rate);
+}
+
+bool CorvaneReverbAudioProcessorEditor::anythingMoving()
+{
+    bool moved = inMeter.isMoving() || outMeter.isMoving();
+    for (const auto& row : corvane::kParameters)
+    {
+        const float value = rawValue (row.param);
+        moved = moved || value != valuesAtLastPoll[(size_t) row.param];
+        valuesAtLastPoll[(size_t) row.param] = value;
+    }
+    return moved;
+}
 
 void CorvaneReverbAudioProcessorEditor::pollPlugin()
 {
     inMeter.wake();
     outMeter.wake();
+    if (auto* curves = dynamic_cast<corvane::CurvePanel*> (curvePanel.get()))
+        curves->refresh();
     refreshPanel();
     updateHeadroomLamps();
     followCurrentPreset();

@@ -126,6 +126,13 @@ private:
     // The switch keys' links to their parameters.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> switchAttachments;
 
+    // The panel polls the plug-in at kPollHz while anything moves; after a
+    // second at rest it looks only kRestingPollHz times a second, and the
+    // first movement it sees brings the full rate back.
+    static constexpr int kPollHz = 20, kRestingPollHz = 4, kPollsBeforeRest = kPollHz;
+    int quietPolls = 0;
+    std::array<float, corvane::kParameters.size()> valuesAtLastPoll {};
+    bool anythingMoving();
     void timerCallback() override;
 
     // A press anywhere on the panel outside the typed entry field closes the

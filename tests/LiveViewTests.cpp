@@ -193,15 +193,21 @@ TEST (LiveViews, MetersAndCurvesRepaintOnlyWhenWhatTheyShowMoves)
         views[i]->setCachedComponentImage (counters[i]);
     }
 
-    corvane_test::pumpMessages (200); // the first look
+    curve.refresh(); // the first look, as the editor's tick does
+    corvane_test::pumpMessages (200);
     const int meterBefore = counters[0]->count, curveBefore = counters[1]->count;
-    corvane_test::pumpMessages (400);
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        curve.refresh();
+        corvane_test::pumpMessages (100);
+    }
     EXPECT_EQ (counters[0]->count, meterBefore);
     EXPECT_EQ (counters[1]->count, curveBefore);
 
     level.store (-12.0f);
     meter.wake(); // as the editor's tick does
     corvane::setInGesture (processor.getValueTreeState(), corvane::Param::rtLow, 2.0f);
+    curve.refresh();
     corvane_test::pumpMessages (300);
     EXPECT_EQ (counters[0]->count, meterBefore + 1);
     EXPECT_EQ (counters[1]->count, curveBefore + 1);

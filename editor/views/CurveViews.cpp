@@ -88,13 +88,9 @@ namespace
 CurveBase::CurveBase (juce::AudioProcessorValueTreeState& stateToUse)
     : state (stateToUse),
       rawValues (rawValueHolders (stateToUse))
-{
-    startTimerHz (12);
-}
+{}
 
-CurveBase::~CurveBase() { stopTimer(); }
-
-void CurveBase::timerCallback()
+void CurveBase::refresh()
 {
     bool moved = false;
     for (const auto& row : kParameters)
@@ -229,6 +225,12 @@ void CurvePanel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (bounds, 6.0f);
     g.setColour (palette::outlineGrey);
     g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
+}
+
+void CurvePanel::refresh()
+{
+    decayView.refresh();
+    toneView.refresh();
 }
 
 void CurvePanel::resized()

@@ -35,14 +35,15 @@ namespace curves
     float effectiveHighCut (float highCut, float characterPreset);
 } // namespace curves
 
-// A plot over the 20 Hz ... 20 kHz axis, repainted 12 times a second from the
-// current parameter values.
-class CurveBase : public juce::Component,
-                  private juce::Timer
+// A plot over the 20 Hz ... 20 kHz axis, drawn from the current parameter
+// values. It has no timer of its own: whoever polls the plug-in calls refresh().
+class CurveBase : public juce::Component
 {
 public:
     explicit CurveBase (juce::AudioProcessorValueTreeState& state);
-    ~CurveBase() override;
+
+    // Repaints only when a parameter moved since the last look.
+    void refresh();
 
 protected:
     float parameter (Param param) const;
@@ -52,8 +53,6 @@ protected:
     juce::Rectangle<float> titleArea() const;
 
 private:
-    // Repaints only when a parameter moved since the last look.
-    void timerCallback() override;
     juce::AudioProcessorValueTreeState& state;
     const RawParameterValues rawValues;
     std::array<float, kNumParameters> seen {};
@@ -86,6 +85,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Both views look at the parameters again.
+    void refresh();
 
     DecayCurveView decayView;
     ToneCurveView toneView;

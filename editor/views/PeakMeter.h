@@ -27,6 +27,8 @@ public:
     // An empty meter rests without ticking; whoever polls the plug-in wakes it
     // when the level rises off the floor, and it moves at 24 Hz again.
     void wake();
+    // Whether the bar is still moving (its ticks run).
+    bool isMoving() const noexcept { return isTimerRunning(); }
 
     // Where the bar goes in a meter of these bounds, and its colour.
     struct Bar
