@@ -2,13 +2,12 @@
 // defaults at smaller blocks. The realtime counter is audio seconds per CPU
 // second. CORVANE_CODE_PATH=baseline|avx2|avx512 pins the engine's code path.
 
+#include "BenchmarkInput.h"
 #include "CircuitDna.h"
 #include "ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
-
-#include <random>
 
 namespace
 {
@@ -34,12 +33,7 @@ void runEngine (benchmark::State& state, const PrimaryParams& primary, const Sec
                 int blockSize = 512)
 {
     const int totalSamples = (int) kRate * kSeconds;
-    juce::AudioBuffer<float> source (2, totalSamples);
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < totalSamples; ++i)
-            source.setSample (c, i, uniform (random));
+    const auto source = benchmarkNoise (totalSamples, amplitude);
 
     ReverbEngine engine;
     engine.prepare (kRate);

@@ -8,12 +8,13 @@
 // Prints, per plug-in, the median CPU time per 10 s of audio, the realtime
 // factor, and the speed relative to the first plug-in named.
 
+#include "BenchmarkInput.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -104,12 +105,7 @@ int main (int argc, char** argv)
         peer.instance->prepareToPlay (kRate, kBlock);
     }
 
-    juce::AudioBuffer<float> input (2, (int) (audioSeconds * kRate));
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            input.setSample (c, i, noise (random));
+    const auto input = benchmarkNoise ((int) (audioSeconds * kRate), 0.5f);
 
     // One unmeasured pass each, so every plug-in starts warm.
     for (auto& peer : peers)

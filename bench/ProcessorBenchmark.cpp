@@ -2,11 +2,10 @@
 // the defaults, in blocks of 16 to 512 samples of 48 kHz stereo noise. The
 // per-sample figure shows what each block costs on top of its samples.
 
+#include "BenchmarkInput.h"
 #include "CorvaneReverbAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
-
-#include <random>
 
 namespace
 {
@@ -17,12 +16,7 @@ void processorInBlocksOf (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const int totalSamples = (int) kRate * kSeconds;
-    juce::AudioBuffer<float> source (2, totalSamples);
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < totalSamples; ++i)
-            source.setSample (c, i, uniform (random));
+    const auto source = benchmarkNoise (totalSamples, 0.5f);
 
     CorvaneReverbAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, kRate, blockSize);

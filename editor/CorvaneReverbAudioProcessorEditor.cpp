@@ -254,14 +254,8 @@ void CorvaneReverbAudioProcessorEditor::timerCallback()
 
 bool CorvaneReverbAudioProcessorEditor::anythingMoving()
 {
-    bool moved = inMeter.isMoving() || outMeter.isMoving();
-    for (const auto& row : corvane::kParameters)
-    {
-        const float value = rawValue (row.param);
-        moved = moved || value != valuesAtLastPoll[(size_t) row.param];
-        valuesAtLastPoll[(size_t) row.param] = value;
-    }
-    return moved;
+    const bool parametersMoved = parameterWatch.moved(); // looks every time, so it always compares with the last poll
+    return parametersMoved || inMeter.isMoving() || outMeter.isMoving();
 }
 
 void CorvaneReverbAudioProcessorEditor::pollPlugin()

@@ -131,7 +131,7 @@ private:
     // first movement it sees brings the full rate back.
     static constexpr int kPollHz = 20, kRestingPollHz = 4, kPollsBeforeRest = kPollHz;
     int quietPolls = 0;
-    std::array<float, corvane::kParameters.size()> valuesAtLastPoll {};
+    corvane::ParameterWatch parameterWatch { plugin.state };
     bool anythingMoving();
     void timerCallback() override;
 

@@ -184,16 +184,18 @@ private:
     std::array<int32_t, kLanes> cachedLength {};
 };
 
-// Eight Lagrange reads at once: each line's four neighbours are loaded side by
-// side, turned into four vectors of one neighbour across the lines, and
-// weighted in the order x[i], x[i-1], x[i+1], x[i+2], as a single read sums them.
+// Eight Lagrange reads at once, of lanes firstLane to firstLane + 7 of the
+// sixteen: each line's four neighbours (from x[lane]) are loaded side by side,
+// turned into four vectors of one neighbour across the lines, and weighted in
+// the order x[i], x[i-1], x[i+1], x[i+2], as a single read sums them; the
+// results land in y[lane].
 #if CORVANE_VECTOR_TYPES
-inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][16], int firstLane, float* y) noexcept
+inline void lagrangeReadEight (const float* const (&x)[16], const float (&weight)[4][16], int firstLane, float (&y)[16]) noexcept
 {
     using corvane::dsp::Float4, corvane::dsp::Float8;
     Float4 line[8];
     for (int i = 0; i < 8; ++i)
-        std::memcpy (&line[i], x[i], sizeof (Float4));
+        std::memcpy (&line[i], x[firstLane + i], sizeof (Float4));
     Float8 w[4];
     std::memcpy (&w[0], &weight[0][firstLane], sizeof (Float8));
     std::memcpy (&w[1], &weight[1][firstLane], sizeof (Float8));
@@ -215,17 +217,14 @@ inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)
     const Float8 next = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
     const Float8 afterNext = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
     const Float8 sum = w[1] * here + w[0] * previous + w[2] * next + w[3] * afterNext;
-    std::memcpy (y, &sum, sizeof (sum));
+    std::memcpy (&y[firstLane], &sum, sizeof (sum));
 }
 #else
-inline void lagrangeReadEight (const float* const (&x)[8], const float (&weight)[4][16], int firstLane, float* y) noexcept
+inline void lagrangeReadEight (const float* const (&x)[16], const float (&weight)[4][16], int firstLane, float (&y)[16]) noexcept
 {
-    for (int i = 0; i < 8; ++i)
-    {
-        const int lane = firstLane + i;
-        y[i] = corvane::dsp::lagrangeBetween ({ weight[0][lane], weight[1][lane], weight[2][lane], weight[3][lane] }, x[i][0], x[i][1],
-                                              x[i][2], x[i][3]);
-    }
+    for (int lane = firstLane; lane < firstLane + 8; ++lane)
+        y[lane] = corvane::dsp::lagrangeBetween ({ weight[0][lane], weight[1][lane], weight[2][lane], weight[3][lane] }, x[lane][0],
+                                                 x[lane][1], x[lane][2], x[lane][3]);
 }
 #endif
 
@@ -281,8 +280,8 @@ inline TankPair::Returns TankPair::process (float inputA, float inputB, float ra
     const float* neighbours[L];
     for (int i = 0; i < L; ++i)
         neighbours[i] = lines + i * stride + start[i];
-    lagrangeReadEight (*reinterpret_cast<const float* const(*)[kLines]> (neighbours), weight, 0, y);
-    lagrangeReadEight (*reinterpret_cast<const float* const(*)[kLines]> (neighbours + kLines), weight, kLines, y + kLines);
+    lagrangeReadEight (neighbours, weight, 0, y);
+    lagrangeReadEight (neighbours, weight, kLines, y);
 
     alignas (64) float mixed[L];
     std::copy (y, y + L, mixed);

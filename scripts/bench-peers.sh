@@ -7,17 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-peers=(calf-plugins dragonfly-reverb-lv2)
-missing=()
-for p in "${peers[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "installing ${missing[*]}" >&2
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+scripts/install-deps.sh calf-plugins dragonfly-reverb-lv2 >&2
 
 BUILD_TARGETS="Corvane_LV2 corvane-peer-bench" scripts/build.sh >/dev/null 2>&1 || { echo "the build failed; run scripts/build.sh to see why" >&2; exit 1; }
 bundle=$root/build/plugin/Corvane_artefacts/Release/LV2/Corvane.lv2

@@ -15,6 +15,9 @@ packages=(
   python3-fonttools
 )
 
+# Packages named on the command line are installed instead of the project's own.
+if [ $# -gt 0 ]; then packages=("$@"); fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -29,6 +29,32 @@ inline float load (const RawParameterValues& holders, Param param)
     return holder != nullptr ? holder->load() : 0.0f;
 }
 
+// Every parameter's raw value at the last look, for views that repaint only
+// when something moved; moved() looks again.
+class ParameterWatch
+{
+public:
+    explicit ParameterWatch (const juce::AudioProcessorValueTreeState& state)
+        : holders (rawValueHolders (state))
+    {}
+
+    bool moved() noexcept
+    {
+        bool any = false;
+        for (size_t i = 0; i < kNumParameters; ++i)
+        {
+            const float value = load (holders, (Param) i);
+            any = any || value != seen[i];
+            seen[i] = value;
+        }
+        return any;
+    }
+
+private:
+    const RawParameterValues holders;
+    std::array<float, kNumParameters> seen {};
+};
+
 // Sets a raw value (in the parameter's own units) as one change gesture, so
 // the host records it as one step of automation it can undo. A state without
 // the parameter is left alone.

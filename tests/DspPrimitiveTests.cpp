@@ -72,7 +72,7 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
             const auto [index, fraction] = splitWrapped (wrapped, 8);
             const auto w = lagrangeWeights (fraction);
             const float* x = c.line->neighbours (index);
-            const float* const lines[8] { x, x, x, x, x, x, x, x };
+            const float* const lines[16] { x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x };
             float weight[4][16] {};
             for (int i = 8; i < 16; ++i)
             {
@@ -81,10 +81,10 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
                 weight[2][i] = w.next;
                 weight[3][i] = w.afterNext;
             }
-            float y[8];
+            float y[16] {};
             lagrangeReadEight (lines, weight, 8, y);
-            for (float v : y)
-                EXPECT_NEAR (v, c.lagrange, 1e-5f) << c.position;
+            for (int i = 8; i < 16; ++i)
+                EXPECT_NEAR (y[i], c.lagrange, 1e-5f) << c.position;
         }
     }
 

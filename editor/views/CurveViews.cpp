@@ -87,19 +87,12 @@ namespace
 
 CurveBase::CurveBase (juce::AudioProcessorValueTreeState& stateToUse)
     : state (stateToUse),
-      rawValues (rawValueHolders (stateToUse))
+      watch (stateToUse)
 {}
 
 void CurveBase::refresh()
 {
-    bool moved = false;
-    for (const auto& row : kParameters)
-    {
-        const float value = load (rawValues, row.param);
-        moved = moved || value != seen[(size_t) row.param];
-        seen[(size_t) row.param] = value;
-    }
-    if (moved)
+    if (watch.moved())
         repaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Parameters.h"
 #include "ParameterSnapshot.h"
 #include "ParameterTable.h"
 
@@ -54,8 +55,7 @@ protected:
 
 private:
     juce::AudioProcessorValueTreeState& state;
-    const RawParameterValues rawValues;
-    std::array<float, kNumParameters> seen {};
+    ParameterWatch watch;
 };
 
 // The delivered RT60 per band over a reference shape.
