@@ -4,7 +4,8 @@
 #   overruns its scratch buffers for a block larger than prepared, and
 #   allocates on every block;
 # - the LV2 client trusts the size written in front of its saved state, and an
-#   exception thrown there ends the host's process.
+#   exception thrown there ends the host's process; the bundle description it
+#   writes fails the LV2 schemas and gives the parameters no units.
 # The plug-in builds its own copy of each with the fixes in vst3-wrapper/ and
 # lv2-client/ applied; the rest of the framework stays as Debian ships it.
 # Configuring fails if a patch no longer applies.

@@ -11,7 +11,8 @@ packages=(
   libxrandr-dev libxrender-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth lilv-utils lv2-dev
+  xvfb xauth lilv-utils lv2-dev sordi
+  lintian
   python3-fonttools
 )
 

@@ -299,7 +299,9 @@ TEST_P (HostedPlugin, ConvertsValuesToAndFromTextThroughTheHost)
         ASSERT_NE (p, nullptr);
 
         const float normalised = e->toNormalised (c.value);
-        EXPECT_NEAR (p->getValueForText (c.text), normalised, 1.0e-5f);
+        // An LV2 host knows a switch by its boolean range and reads what is typed for it as a number.
+        const juce::String typed = isVst3() || e->kind != Kind::toggle ? juce::String (c.text) : juce::String (c.value);
+        EXPECT_NEAR (p->getValueForText (typed), normalised, 1.0e-5f);
 
         // An LV2 host formats numbers itself; only labels come from the bundle.
         if (isVst3() || e->kind != Kind::floating)

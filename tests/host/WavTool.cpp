@@ -1,8 +1,9 @@
 // Test files for the LV2 checks.
 //   corvane-wav-tool make OUT.wav            2 s, 48 kHz, stereo 32-bit float: 0.5 s of noise, then silence
 //   corvane-wav-tool check OUT.wav           finite, within [-1, 1], not silent, tail after the input stopped
-//   corvane-wav-tool lv2-render URI IN OUT   IN through the LV2 plug-in found under ~/.lv2, by JUCE's
-//                                            lilv-based LV2 host, in 512-sample blocks
+//   corvane-wav-tool lv2-render URI IN OUT   IN through the LV2 plug-in found under ~/.lv2 (or LV2_PATH),
+//                                            by JUCE's lilv-based LV2 host, in 512-sample blocks
+//   corvane-wav-tool vst3-render BUNDLE IN OUT  the same through the VST3 bundle, by JUCE's VST3 host
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,7 +39,13 @@ int make (const juce::File& file)
     return 0;
 }
 
-int render (const juce::String& uri, const juce::File& in, const juce::File& out)
+enum class Format
+{
+    lv2,
+    vst3
+};
+
+int render (Format kind, const juce::String& identifier, const juce::File& in, const juce::File& out)
 {
     // Without an application factory JUCE's X error handler ends the process.
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
@@ -54,12 +61,18 @@ int render (const juce::String& uri, const juce::File& in, const juce::File& out
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
 
-    juce::LV2PluginFormat format;
+    std::unique_ptr<juce::AudioPluginFormat> hosting;
+    if (kind == Format::vst3)
+        hosting = std::make_unique<juce::VST3PluginFormat>();
+    else
+        hosting = std::make_unique<juce::LV2PluginFormat>();
+    auto& format = *hosting;
+
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, uri);
+    format.findAllTypesForFile (types, identifier);
     if (types.isEmpty())
     {
-        std::cerr << "no LV2 plug-in " << uri << " under ~/.lv2\n";
+        std::cerr << "no " << format.getName() << " plug-in " << identifier << "\n";
         return 2;
     }
 
@@ -68,7 +81,7 @@ int render (const juce::String& uri, const juce::File& in, const juce::File& out
     auto plugin = format.createInstanceFromDescription (*types[0], reader->sampleRate, blockSize, error);
     if (plugin == nullptr)
     {
-        std::cerr << "cannot instantiate " << uri << ": " << error << "\n";
+        std::cerr << "cannot instantiate " << identifier << ": " << error << "\n";
         return 2;
     }
 
@@ -142,9 +155,14 @@ int main (int argc, char** argv)
         return check (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
     if (argc == 5 && juce::String (argv[1]) == "lv2-render")
-        return render (argv[2], juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]),
+        return render (Format::lv2, argv[2], juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]),
                        juce::File::getCurrentWorkingDirectory().getChildFile (argv[4]));
+    if (argc == 5 && juce::String (argv[1]) == "vst3-render")
+    {
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        return render (Format::vst3, cwd.getChildFile (argv[2]).getFullPathName(), cwd.getChildFile (argv[3]), cwd.getChildFile (argv[4]));
+    }
 
-    std::cerr << "usage: corvane-wav-tool make|check FILE.wav | lv2-render URI IN.wav OUT.wav\n";
+    std::cerr << "usage: corvane-wav-tool make|check FILE.wav | lv2-render URI IN.wav OUT.wav | vst3-render BUNDLE IN.wav OUT.wav\n";
     return 2;
 }

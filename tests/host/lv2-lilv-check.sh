@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The LV2 bundle through Debian's lilv tools and JUCE's lilv-based LV2 host:
-# listed, described, and used to render a file. Arguments: the bundle folder,
-# corvane-wav-tool and the plug-in's URI.
+# validated against the LV2 schemas, listed, described, and used to render a
+# file. Arguments: the bundle folder, corvane-wav-tool and the plug-in's URI.
 set -euo pipefail
 
 bundle=$1
@@ -15,6 +15,40 @@ export LV2_PATH=$(dirname "$bundle")
 export HOME=$work
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+echo "== lv2_validate"
+# The choices keep lv2:enumeration, which the schema allows on ports only:
+# LV2 hosts read it on parameters to offer the choices' labels, and nothing
+# else says it. Every other error fails.
+lv2_validate "$bundle"/*.ttl > "$work/validate.txt" 2>&1 || true
+cat "$work/validate.txt"
+grep -q "^Found [0-9]* errors" "$work/validate.txt" || fail "lv2_validate did not run"
+awk -v uri="$uri" '
+    /^error: / { if (text != "") print text; text = $0; next }
+    /^       / && text != "" { text = text " " $1; next }
+    { if (text != "") print text; text = "" }
+    END { if (text != "") print text }' "$work/validate.txt" > "$work/errors.txt"
+allowed="^error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port> $uri:(effectMode|routing|preset) http://lv2plug.in/ns/lv2core#portProperty http://lv2plug.in/ns/lv2core#enumeration$"
+if grep -Ev "$allowed" "$work/errors.txt"; then fail "lv2_validate reports errors"; fi
+[ "$(grep -c . "$work/errors.txt")" -eq 3 ] || fail "expected the three choices' enumeration markers only"
+
+echo "== metadata"
+sordi -o ntriples "$bundle/dsp.ttl" "file://$bundle/" > "$work/dsp.nt" 2> /dev/null
+lv2=http://lv2plug.in/ns/lv2core
+units=http://lv2plug.in/ns/extensions/units
+has() { grep -qF "<$1> <$2> $3 ." "$work/dsp.nt" || fail "dsp.ttl lacks: $1 $2 $3"; }
+has "$uri" http://www.w3.org/1999/02/22-rdf-syntax-ns#type "<$lv2#ReverbPlugin>"
+has "$uri" http://usefulinc.com/ns/doap#license "<https://spdx.org/licenses/GPL-3.0-or-later>"
+has "$uri" "$lv2#minorVersion" '"3"^^<http://www.w3.org/2001/XMLSchema#integer>'
+has "$uri" "$lv2#microVersion" '"0"^^<http://www.w3.org/2001/XMLSchema#integer>'
+for pair in predelay:ms dryWet:pc lowCut:hz lfoRate:hz lowTilt:db; do
+    has "$uri:${pair%%:*}" "$units#unit" "<$units#${pair#*:}>"
+done
+for id in rtLow rtHigh outputGain; do has "$uri:$id" "$units#unit" "<$uri:factor>"; done
+has "$uri:factor" "$units#render" '"x%.2f"'
+has "$uri:pingPong" http://www.w3.org/2000/01/rdf-schema#range "<http://lv2plug.in/ns/ext/atom#Bool>"
+[ "$(grep -c "$units#unit" "$work/dsp.nt")" -eq 14 ] || fail "expected units on 13 parameters and the latency port"
+! grep -q "^<$uri:[A-Za-z0-9]*> <$lv2#portProperty> <$lv2#toggled>" "$work/dsp.nt" || fail "a parameter is still marked lv2:toggled"
 
 echo "== lv2ls"
 lv2ls | tee "$work/ls.txt"
