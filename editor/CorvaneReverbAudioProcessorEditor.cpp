@@ -112,7 +112,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
 
     // Keyboard focus rests on the editor itself between typed entries.
     setWantsKeyboardFocus (true);
-    addMouseListener (&entryFieldCloser, true);
+    addMouseListener (&panelPointer, true);
 
     layOutChildren();
     refreshPanel();
@@ -123,7 +123,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
 CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
 {
     stopTimer();
-    removeMouseListener (&entryFieldCloser);
+    removeMouseListener (&panelPointer);
     setLookAndFeel (nullptr);
     switchAttachments.clear();
     presetBrowser.reset();
@@ -267,6 +267,16 @@ void CorvaneReverbAudioProcessorEditor::pollPlugin()
     refreshPanel();
     updateHeadroomLamps();
     followCurrentPreset();
+    followPointer();
+}
+
+void CorvaneReverbAudioProcessorEditor::followPointer()
+{
+    const bool pointerOnPanel = isMouseOver (true);
+    if (pointerOnPanel && ! tooltipWindow)
+        tooltipWindow.emplace (&canvas, kTooltipDelayMs);
+    else if (! pointerOnPanel && tooltipWindow && ! tooltipWindow->isVisible())
+        tooltipWindow.reset();
 }
 
 void CorvaneReverbAudioProcessorEditor::togglePresetBrowser()

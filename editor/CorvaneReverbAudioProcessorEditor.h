@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window,
@@ -121,8 +122,12 @@ private:
     std::array<corvane_panel::SegDisplay, 4> displays;
     juce::TextEditor valueEntryField;
     juce::Label dnaLabel;
-    // Inside the canvas, so the tips scale with the panel.
-    juce::TooltipWindow tooltipWindow { &canvas, 700 };
+    // Inside the canvas, so the tips scale with the panel. It looks for the
+    // pointer eight times a second, so it lives only while the pointer is over
+    // the panel: an editor left alone stays asleep.
+    std::optional<juce::TooltipWindow> tooltipWindow;
+    static constexpr int kTooltipDelayMs = 700;
+    void followPointer();
     // The switch keys' links to their parameters.
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> switchAttachments;
 
@@ -135,17 +140,19 @@ private:
     bool anythingMoving();
     void timerCallback() override;
 
-    // A press anywhere on the panel outside the typed entry field closes the
-    // field as losing focus does: the keys never take focus themselves.
-    struct EntryFieldCloser : juce::MouseListener
+    // The pointer anywhere on the panel. A press outside the typed entry field
+    // closes the field as losing focus does (the keys never take focus
+    // themselves); the pointer's arrival brings the tooltips.
+    struct PanelPointer : juce::MouseListener
     {
-        explicit EntryFieldCloser (CorvaneReverbAudioProcessorEditor& e)
+        explicit PanelPointer (CorvaneReverbAudioProcessorEditor& e)
             : editor (e)
         {}
         void mouseDown (const juce::MouseEvent& e) override;
+        void mouseEnter (const juce::MouseEvent&) override { editor.followPointer(); }
         CorvaneReverbAudioProcessorEditor& editor;
     };
-    EntryFieldCloser entryFieldCloser { *this };
+    PanelPointer panelPointer { *this };
 
     // Artwork
     void drawPanel (juce::Graphics& g);

@@ -98,7 +98,7 @@ void CorvaneReverbAudioProcessorEditor::hideValueEntry()
     valueEntryField.setVisible (false);
 }
 
-void CorvaneReverbAudioProcessorEditor::EntryFieldCloser::mouseDown (const juce::MouseEvent& e)
+void CorvaneReverbAudioProcessorEditor::PanelPointer::mouseDown (const juce::MouseEvent& e)
 {
     auto& field = editor.valueEntryField;
     if (field.isVisible() && e.eventComponent != &field && ! field.isParentOf (e.eventComponent))

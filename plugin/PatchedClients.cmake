@@ -57,3 +57,52 @@ target_include_directories(Corvane_VST3 PRIVATE "${corvane_client_dir}/VST3")
 
 corvane_patch_plugin_client(LV2 "${CMAKE_CURRENT_LIST_DIR}/lv2-client/fixes.patch" juce_LV2_Client.cpp
     "${corvane_client_dir}/LV2/juce_LV2_Client.cpp")
+
+# The module's own source with one of its files replaced by a patched copy:
+# the source is copied with its includes pointing back into the module, but
+# for each patched file, which it takes from the copy.
+function(corvane_patch_module_source module patch)
+    set(files ${ARGN})
+    set(module_dir "${JUCE_MODULES_DIR}/${module}")
+    set(dir "${CMAKE_BINARY_DIR}/patched-${module}")
+    set(work "${dir}/work")
+
+    file(REMOVE_RECURSE "${work}")
+    foreach(file IN LISTS files)
+        get_filename_component(subdir "${file}" DIRECTORY)
+        file(COPY "${module_dir}/${file}" DESTINATION "${work}/${subdir}")
+    endforeach()
+
+    execute_process(
+        COMMAND "${CORVANE_PATCH_PROGRAM}" -p1 --batch --forward --silent -i "${patch}"
+        WORKING_DIRECTORY "${work}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "The ${module} fixes (${patch}) do not apply to this JUCE (${JUCE_MODULES_DIR}); "
+                            "they were made for Debian's JUCE 7.0.5.\n${output}")
+    endif()
+
+    file(READ "${module_dir}/${module}.cpp" source)
+    string(REGEX REPLACE "#include \"([^\"]+)\"" "#include \"${module_dir}/\\1\"" source "${source}")
+    foreach(file IN LISTS files)
+        configure_file("${work}/${file}" "${dir}/${file}" COPYONLY)
+        string(REPLACE "#include \"${module_dir}/${file}\"" "#include \"${dir}/${file}\"" source "${source}")
+    endforeach()
+    # Copied only when changed, so a new configure does not rebuild the module.
+    file(WRITE "${work}/${module}.cpp" "${source}")
+    configure_file("${work}/${module}.cpp" "${dir}/${module}.cpp" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}" "${module_dir}/${module}.cpp")
+
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${module_dir}/${module}.cpp$" "${dir}/${module}.cpp")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${sources})
+    set_source_files_properties("${dir}/${module}.cpp" PROPERTIES COMPILE_OPTIONS "-w")
+endfunction()
+
+# On Linux every window wakes the message thread at the display's frame rate
+# (100 Hz without one) even when nothing is drawn: an idle editor would cost
+# a share of a core. The fix lets the frame timer rest while a window is idle.
+corvane_patch_module_source(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/gui-basics/fixes.patch"
+    native/juce_linux_Windowing.cpp)
