@@ -18,8 +18,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 echo "== lv2_validate"
 # The choices keep lv2:enumeration, which the schema allows on ports only:
-# LV2 hosts read it on parameters to offer the choices' labels, and nothing
-# else says it. Every other error fails.
+# LV2 hosts such as JUCE's read it on parameters to offer the choices' labels,
+# and nothing else says it. Every other error fails.
 lv2_validate "$bundle"/*.ttl > "$work/validate.txt" 2>&1 || true
 cat "$work/validate.txt"
 grep -q "^Found [0-9]* errors" "$work/validate.txt" || fail "lv2_validate did not run"
