@@ -4,15 +4,16 @@
 # standalone app (as `corvane`) and corvane-render in /usr/bin, with a desktop
 # entry, an icon, manual pages, the copyright file and the changelog.
 #
-#   scripts/package.sh [OUTDIR]    the package lands in OUTDIR (default: here)
+#   scripts/package.sh [OUTDIR]    the package lands in OUTDIR (default: the current folder)
 #
 # BUILD_DIR names the build (default build/); PACKAGE_SKIP_BUILD=1 packages
 # what is built there without building. Runs lintian when it is installed and
 # fails on its errors.
 set -euo pipefail
+# The folder named (or the caller's own) takes the package; the build lies in the project.
+out_dir=$(realpath -m "${1:-.}")
 cd "$(dirname "$0")/.."
 root=$PWD
-out_dir=$(realpath "${1:-.}")
 build_dir=$(realpath -m "${BUILD_DIR:-build}")
 
 fail() { echo "package.sh: $*" >&2; exit 1; }
