@@ -22,8 +22,9 @@ if [ "${PACKAGE_SKIP_BUILD:-0}" != 1 ]; then
     BUILD_DIR=$build_dir BUILD_TARGETS="Corvane_VST3 Corvane_LV2 Corvane_Standalone corvane-render" scripts/build.sh
 fi
 
+[ -f "$build_dir/CMakeCache.txt" ] || fail "no build in $build_dir: run scripts/build.sh first"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
-[ -n "$version" ] || fail "no configured build in $build_dir"
+[ -n "$version" ] || fail "the build in $build_dir names no project version"
 grep -q "^CMAKE_BUILD_TYPE:STRING=Release$" "$build_dir/CMakeCache.txt" || fail "$build_dir is not a Release build"
 arch=$(dpkg --print-architecture)
 artefacts=$build_dir/plugin/Corvane_artefacts/Release
