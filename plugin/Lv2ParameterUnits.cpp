@@ -8,9 +8,11 @@
 juce::String getLv2ParameterUnit (const juce::AudioProcessorParameter& parameter)
 {
     if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&parameter))
-        for (const auto& spec : corvane::kParameters)
-            if (withId->paramID == juce::String (spec.id.data(), spec.id.size()))
-                return juce::String (spec.unit.data(), spec.unit.size());
+        if (const auto param = corvane::paramFromId (withId->paramID.toStdString()))
+        {
+            const auto unit = corvane::specOf (*param).unit;
+            return juce::String (unit.data(), unit.size());
+        }
 
     return {};
 }

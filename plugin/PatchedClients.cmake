@@ -12,6 +12,20 @@
 
 find_program(CORVANE_PATCH_PROGRAM patch REQUIRED)
 
+# Applies `patch` to the copies in `work`; fails the configure step if it does not apply.
+function(corvane_apply_patch what patch work)
+    execute_process(
+        COMMAND "${CORVANE_PATCH_PROGRAM}" -p1 --batch --forward --silent -i "${patch}"
+        WORKING_DIRECTORY "${work}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "The ${what} fixes (${patch}) do not apply to this JUCE (${JUCE_MODULES_DIR}); "
+                            "they were made for Debian's JUCE 7.0.5.\n${output}")
+    endif()
+endfunction()
+
 # Copies the files, patches them, and compiles `entry` in place of the module's
 # own source for the format.
 function(corvane_patch_plugin_client format patch entry)
@@ -24,16 +38,7 @@ function(corvane_patch_plugin_client format patch entry)
     file(MAKE_DIRECTORY "${work}")
     file(COPY ${files} DESTINATION "${work}")
 
-    execute_process(
-        COMMAND "${CORVANE_PATCH_PROGRAM}" -p1 --batch --forward --silent -i "${patch}"
-        WORKING_DIRECTORY "${work}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "The ${format} client fixes (${patch}) do not apply to this JUCE (${JUCE_MODULES_DIR}); "
-                            "they were made for Debian's JUCE 7.0.5.\n${output}")
-    endif()
+    corvane_apply_patch("${format} client" "${patch}" "${work}")
 
     # Copied only when changed, so a new configure does not rebuild the client.
     foreach(file IN LISTS files)
@@ -73,16 +78,7 @@ function(corvane_patch_module_source module patch)
         file(COPY "${module_dir}/${file}" DESTINATION "${work}/${subdir}")
     endforeach()
 
-    execute_process(
-        COMMAND "${CORVANE_PATCH_PROGRAM}" -p1 --batch --forward --silent -i "${patch}"
-        WORKING_DIRECTORY "${work}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "The ${module} fixes (${patch}) do not apply to this JUCE (${JUCE_MODULES_DIR}); "
-                            "they were made for Debian's JUCE 7.0.5.\n${output}")
-    endif()
+    corvane_apply_patch("${module}" "${patch}" "${work}")
 
     file(READ "${module_dir}/${module}.cpp" source)
     string(REGEX REPLACE "#include \"([^\"]+)\"" "#include \"${module_dir}/\\1\"" source "${source}")

@@ -1,8 +1,8 @@
 // Test files for the LV2 checks.
 //   corvane-wav-tool make OUT.wav            2 s, 48 kHz, stereo 32-bit float: 0.5 s of noise, then silence
 //   corvane-wav-tool check OUT.wav           finite, within [-1, 1], not silent, tail after the input stopped
-//   corvane-wav-tool lv2-render URI IN OUT   IN through the LV2 plug-in found under ~/.lv2 (or LV2_PATH),
-//                                            by JUCE's lilv-based LV2 host, in 512-sample blocks
+//   corvane-wav-tool lv2-render URI IN OUT   IN through the LV2 plug-in found under ~/.lv2, by JUCE's
+//                                            lilv-based LV2 host, in 512-sample blocks
 //   corvane-wav-tool vst3-render BUNDLE IN OUT  the same through the VST3 bundle, by JUCE's VST3 host
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -61,12 +61,9 @@ int render (Format kind, const juce::String& identifier, const juce::File& in, c
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
 
-    std::unique_ptr<juce::AudioPluginFormat> hosting;
-    if (kind == Format::vst3)
-        hosting = std::make_unique<juce::VST3PluginFormat>();
-    else
-        hosting = std::make_unique<juce::LV2PluginFormat>();
-    auto& format = *hosting;
+    juce::VST3PluginFormat vst3;
+    juce::LV2PluginFormat lv2;
+    juce::AudioPluginFormat& format = kind == Format::vst3 ? static_cast<juce::AudioPluginFormat&> (vst3) : lv2;
 
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, identifier);
