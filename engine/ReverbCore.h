@@ -385,13 +385,8 @@ inline void ReverbCore::processTanks (int n) noexcept
         return;
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const auto returns = tanks.process (s.tankInA[j], s.tankInB[j], s.modRate[j], kSecondTankRateRatio * s.modRate[j], tankSettings);
-        s.returnA[j] = returns.a;
-        s.returnB[j] = returns.b;
-    }
+    tanks.processChunk (s.tankInA.data(), s.tankInB.data(), s.modRate.data(), kSecondTankRateRatio, tankSettings, s.returnA.data(),
+                        s.returnB.data(), n);
 }
 
 inline void ReverbCore::processReturn (int n) noexcept

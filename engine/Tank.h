@@ -61,7 +61,7 @@ public:
     void build (const Design& a, const Design& b, int32_t length)
     {
         lineLength = length;
-        memory.assign ((size_t) kLanes * (size_t) (length + kGuard), 0.0f);
+        memory.assign ((size_t) kLanes * (size_t) (length + kGuard) + kChunkReadPadding, 0.0f);
         writeIndex = 0;
         for (int tank = 0; tank < 2; ++tank)
         {
@@ -122,6 +122,11 @@ public:
     // One sample through both tanks; rateA and rateB are their modulation rates in Hz.
     inline Returns process (float inputA, float inputB, float rateA, float rateB, const TankSettings& s) noexcept;
 
+    // n samples (at most kMaxChunk) through both tanks, with the same results
+    // as n calls of process(); tank B's rate is rateRatioB times tank A's.
+    inline void processChunk (const float* inputA, const float* inputB, const float* rateA, float rateRatioB, const TankSettings& s,
+                              float* returnA, float* returnB, int n) noexcept;
+
     // What tests look at, for tank 0 (A) or 1 (B): the line length, whether
     // the delay memory is cleared, and the phases, filter memories and gains a
     // reset keeps.
@@ -159,6 +164,40 @@ public:
 
 private:
     static constexpr int kGuard = 3;
+    // A chunk's reads load each line's stretch in whole blocks of eight, past
+    // the last line too.
+    static constexpr size_t kChunkReadPadding = corvane::dsp::kMaxChunk + 8;
+
+    // Whether every read of an n-sample chunk lies before what the chunk
+    // writes, so the chunk can read first and write after.
+    bool readsPrecedeWrites (const TankSettings& s, int n) const noexcept
+    {
+        const float nearest = *std::min_element (s.nominalDelay.begin(), s.nominalDelay.end()) - 1.01f * std::abs (s.modulationDepth);
+        return n <= corvane::dsp::kMaxChunk && nearest >= (float) (n + kReadMargin + 1);
+    }
+
+    // A lane's read position for the write position and the LFO phase.
+    static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float length) noexcept
+    {
+        const float delay = std::max (kShortestDelay, depth * corvane::dsp::sinInRange (phase) + nominalDelay);
+        const float p = writePosition - delay;
+        return p < 0.0f ? p + length : p; // the delay stays below the line length, so one wrap suffices
+    }
+
+    // The first of a read's four neighbours, and their weights.
+    struct ReadAt
+    {
+        int start;
+        corvane::dsp::LagrangeWeights weights;
+    };
+
+    static ReadAt readAt (float position, int size) noexcept
+    {
+        const int k = (int) position; // not negative, so truncation is floor
+        // A position just below 0 can round up to the length.
+        return { k >= size ? k - size : k, corvane::dsp::lagrangeWeights (position - (float) k) };
+    }
+
     // The shortest delay a modulated read may reach, in samples.
     static constexpr float kShortestDelay = 8.0f;
     // The feedback's soft knee bends only what passes its threshold.
@@ -330,4 +369,209 @@ inline TankPair::Returns TankPair::process (float inputA, float inputB, float ra
 
     return { (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * corvane::dsp::kEightLineMixGain,
              (y[8] + y[9] + y[10] + y[11] + y[12] + y[13] + y[14] + y[15]) * corvane::dsp::kEightLineMixGain };
+}
+
+// Eight rows of eight floats become eight columns: columns[k][j] = rows[j][k].
+#if CORVANE_VECTOR_TYPES
+inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
+{
+    using corvane::dsp::Float8;
+    Float8 r[8];
+    for (int j = 0; j < 8; ++j)
+        std::memcpy (&r[j], rows[j], sizeof (Float8));
+    Float8 t[8], u[8];
+    for (int j = 0; j < 8; j += 2)
+    {
+        t[j] = __builtin_shufflevector (r[j], r[j + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[j + 1] = __builtin_shufflevector (r[j], r[j + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int j = 0; j < 8; j += 4)
+    {
+        u[j] = __builtin_shufflevector (t[j], t[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[j + 1] = __builtin_shufflevector (t[j], t[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[j + 2] = __builtin_shufflevector (t[j + 1], t[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[j + 3] = __builtin_shufflevector (t[j + 1], t[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        const Float8 low = __builtin_shufflevector (u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        const Float8 high = __builtin_shufflevector (u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        std::memcpy (columns[k], &low, sizeof (Float8));
+        std::memcpy (columns[k + 4], &high, sizeof (Float8));
+    }
+}
+#else
+inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
+{
+    for (int k = 0; k < 8; ++k)
+        for (int j = 0; j < 8; ++j)
+            columns[k][j] = rows[j][k];
+}
+#endif
+
+// A chunk reads before it writes: the nearest read lies further back than the
+// chunk is long. Over a chunk each line's read almost always moves one sample
+// per sample, so its four neighbours for every sample come from one stretch
+// of the line, loaded across the lines in blocks; a line whose read skips or
+// wraps takes its reads one by one. The chunk's writes go back in blocks too.
+inline void TankPair::processChunk (const float* inputA, const float* inputB, const float* rateA, float rateRatioB, const TankSettings& s,
+                                    float* returnA, float* returnB, int n) noexcept
+{
+    using namespace corvane::dsp;
+    if (n <= 0)
+        return;
+    if (! readsPrecedeWrites (s, n))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto r = process (inputA[i], inputB[i], rateA[i], rateRatioB * rateA[i], s);
+            returnA[i] = r.a;
+            returnB[i] = r.b;
+        }
+        return;
+    }
+
+    constexpr int L = kLanes;
+    const int size = lineLength;
+    const float length = (float) size;
+    const int stride = size + kGuard;
+    const int firstWrite = writeIndex;
+    float* const lines = memory.data();
+    auto writeAt = [firstWrite, size] (int i) { return firstWrite + i < size ? firstWrite + i : firstWrite + i - size; };
+
+    // The LFOs advance sample by sample; the read positions follow.
+    alignas (64) float position[kMaxChunk][L];
+    alignas (64) float phase[L], rate[L];
+    std::copy (lfoPhase.begin(), lfoPhase.end(), phase);
+    for (int i = 0; i < n; ++i)
+    {
+        std::fill_n (rate, kLines, rateA[i]);
+        std::fill_n (rate + kLines, kLines, rateRatioB * rateA[i]);
+        const float writePosition = (float) writeAt (i);
+        CORVANE_SIMD
+        for (int l = 0; l < L; ++l)
+        {
+            float p = phase[l] + rate[l] * lfoRateScale[(size_t) l] * s.radiansPerHz;
+            p = p > kTwoPi ? p - kTwoPi : p;
+            phase[l] = p;
+            position[i][l] = readPosition (p, s.nominalDelay[(size_t) l], s.modulationDepth, writePosition, length);
+        }
+    }
+    std::copy (phase, phase + L, lfoPhase.begin());
+
+    // Each line's stretch from its first read on, across the lines:
+    // stretch[j][l] is line l's sample at offset first[l] + j.
+    alignas (64) int first[L];
+    for (int l = 0; l < L; ++l)
+        first[l] = readAt (position[0][l], size).start;
+    alignas (64) float stretch[kMaxChunk + 8][L];
+    for (int g = 0; g < L; g += 8)
+        for (int j = 0; j < n + kReadMargin; j += 8)
+        {
+            const float* rows[8];
+            float* columns[8];
+            for (int k = 0; k < 8; ++k)
+            {
+                rows[k] = lines + (g + k) * stride + first[g + k] + j;
+                columns[k] = &stretch[j + k][g];
+            }
+            transposeEight (rows, columns);
+        }
+
+    alignas (64) float y[kMaxChunk][L];
+    alignas (64) int skipped[L] {};
+    for (int i = 0; i < n; ++i)
+    {
+        CORVANE_SIMD
+        for (int l = 0; l < L; ++l)
+        {
+            const auto [start, w] = readAt (position[i][l], size);
+            skipped[l] |= start != first[l] + i ? 1 : 0;
+            y[i][l]
+                = w.here * stretch[i + 1][l] + w.previous * stretch[i][l] + w.next * stretch[i + 2][l] + w.afterNext * stretch[i + 3][l];
+        }
+    }
+    for (int l = 0; l < L; ++l)
+        if (skipped[l] != 0)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto [start, w] = readAt (position[i][l], size);
+                const float* x = lines + l * stride + start;
+                y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
+            }
+
+    // The returns, the mix and the feedback shelves, sample by sample.
+    const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
+    alignas (64) float next[kMaxChunk][L];
+    alignas (64) float scaledInput[L];
+    for (int i = 0; i < n; ++i)
+    {
+        const float* r = y[i];
+        returnA[i] = (r[0] + r[1] + r[2] + r[3] + r[4] + r[5] + r[6] + r[7]) * kEightLineMixGain;
+        returnB[i] = (r[8] + r[9] + r[10] + r[11] + r[12] + r[13] + r[14] + r[15]) * kEightLineMixGain;
+        float* mixed = y[i];
+        hadamard8 (mixed);
+        hadamard8 (mixed + kLines);
+        std::fill_n (scaledInput, kLines, s.inputGain * inputA[i]);
+        std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB[i]);
+        CORVANE_SIMD
+        for (int l = 0; l < L; ++l)
+        {
+            const auto j = (size_t) l;
+            const float fedBack = mixed[l] * feedbackGain[j];
+            const float aboveLow = aLow * (fedBack + lowShelfLastOut[j] - lowShelfLastIn[j]);
+            lowShelfLastIn[j] = fedBack;
+            lowShelfLastOut[j] = aboveLow;
+            const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
+            const float aboveHigh = aHigh * (lowShelved + highShelfLastOut[j] - highShelfLastIn[j]);
+            highShelfLastIn[j] = lowShelved;
+            highShelfLastOut[j] = aboveHigh;
+            next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[l];
+        }
+    }
+
+    // The bend leaves values below its threshold as they are, so it runs on
+    // the whole chunk once any value passes.
+    int overKnee = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        CORVANE_SIMD
+        for (int l = 0; l < L; ++l)
+            overKnee |= std::abs (next[i][l]) > kKneeThreshold ? 1 : 0;
+    }
+    if (overKnee != 0)
+        for (int i = 0; i < n; ++i)
+            for (float& x : next[i])
+                x = tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
+
+    // Sample j of a line sits at offset j + 1; a chunk that wraps, and the
+    // last few samples of a chunk, go one by one.
+    const int blocked = firstWrite + n > size ? 0 : n / 8 * 8;
+    for (int g = 0; g < L; g += 8)
+        for (int j = 0; j < blocked; j += 8)
+        {
+            const float* rows[8];
+            float* columns[8];
+            for (int k = 0; k < 8; ++k)
+            {
+                rows[k] = &next[j + k][g];
+                columns[k] = lines + (g + k) * stride + firstWrite + 1 + j;
+            }
+            transposeEight (rows, columns);
+        }
+    for (int i = blocked; i < n; ++i)
+    {
+        const int w = writeAt (i);
+        for (int l = 0; l < L; ++l)
+            lines[l * stride + w + 1] = next[i][l];
+    }
+    // The mirrors of the last sample and the first two.
+    for (int l = 0; l < L; ++l)
+    {
+        float* line = lines + l * stride;
+        line[0] = line[size];
+        line[size + 1] = line[1];
+        line[size + 2] = line[2];
+    }
+    writeIndex = writeAt (n);
 }
