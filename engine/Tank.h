@@ -500,18 +500,23 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
                 y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
             }
 
-    // The returns, the mix and the feedback shelves, sample by sample.
+    // The returns and the mix, then the feedback shelves sample by sample.
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
     alignas (64) float next[kMaxChunk][L];
     alignas (64) float scaledInput[L];
+    // The mix is done before the loop, which then reads it whole rather
+    // than waiting on its two halves' stores.
     for (int i = 0; i < n; ++i)
     {
-        const float* r = y[i];
+        float* r = y[i];
         returnA[i] = (r[0] + r[1] + r[2] + r[3] + r[4] + r[5] + r[6] + r[7]) * kEightLineMixGain;
         returnB[i] = (r[8] + r[9] + r[10] + r[11] + r[12] + r[13] + r[14] + r[15]) * kEightLineMixGain;
-        float* mixed = y[i];
-        hadamard8 (mixed);
-        hadamard8 (mixed + kLines);
+        hadamard8 (r);
+        hadamard8 (r + kLines);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const float* mixed = y[i];
         std::fill_n (scaledInput, kLines, s.inputGain * inputA[i]);
         std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB[i]);
         CORVANE_SIMD
