@@ -124,6 +124,43 @@ inline void hadamard8 (float* v) noexcept
 #endif
 }
 
+// Eight rows of eight floats become eight columns: columns[k][j] = rows[j][k].
+#if CORVANE_VECTOR_TYPES
+inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
+{
+    Float8 r[8];
+    for (int j = 0; j < 8; ++j)
+        std::memcpy (&r[j], rows[j], sizeof (Float8));
+    Float8 t[8], u[8];
+    for (int j = 0; j < 8; j += 2)
+    {
+        t[j] = __builtin_shufflevector (r[j], r[j + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[j + 1] = __builtin_shufflevector (r[j], r[j + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int j = 0; j < 8; j += 4)
+    {
+        u[j] = __builtin_shufflevector (t[j], t[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[j + 1] = __builtin_shufflevector (t[j], t[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[j + 2] = __builtin_shufflevector (t[j + 1], t[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[j + 3] = __builtin_shufflevector (t[j + 1], t[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        const Float8 low = __builtin_shufflevector (u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        const Float8 high = __builtin_shufflevector (u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        std::memcpy (columns[k], &low, sizeof (Float8));
+        std::memcpy (columns[k + 4], &high, sizeof (Float8));
+    }
+}
+#else
+inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
+{
+    for (int k = 0; k < 8; ++k)
+        for (int j = 0; j < 8; ++j)
+            columns[k][j] = rows[j][k];
+}
+#endif
+
 //==============================================================================
 // Reads from circular lines at a fractional position.
 struct FractionalPosition

@@ -56,6 +56,10 @@ public:
     static constexpr float kLargestTankScale = tankScale (kLargestSize);
     static constexpr float kDeepestModulation = tankModulationDepth (1.0f, 100.0f);
     static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
+    // The tanks read a chunk before they write it, so even the shortest line
+    // at the smallest size must reach further back than a chunk.
+    static_assert (std::min (kTankALengths[0], kTankBLengths[0]) * tankScale (kSmallestSize) - kDeepestModulation
+                   >= TankPair::kChunkReadReach + 1);
 
     static constexpr float kTankLowShelfHz = corvane::kTankLowShelfHz, kTankHighShelfHz = corvane::kTankHighShelfHz;
 

@@ -44,6 +44,9 @@ public:
     // sample before its position and two after, and none of them may be the
     // slot this sample writes.
     static constexpr int kReadMargin = 3;
+    // The nearest delay a chunk's reads may ask for: every read then lies
+    // before the chunk's first write.
+    static constexpr int kChunkReadReach = corvane::dsp::kMaxChunk + kReadMargin;
 
     // Where each line's LFO starts and how fast it runs, line by line.
     struct Modulation
@@ -114,16 +117,9 @@ public:
         cachedRtHigh[n] = rtHigh;
     }
 
-    struct Returns
-    {
-        float a, b;
-    };
-
-    // One sample through both tanks; rateA and rateB are their modulation rates in Hz.
-    inline Returns process (float inputA, float inputB, float rateA, float rateB, const TankSettings& s) noexcept;
-
-    // n samples (at most kMaxChunk) through both tanks, with the same results
-    // as n calls of process(); tank B's rate is rateRatioB times tank A's.
+    // n samples through both tanks; tank B's modulation rate is rateRatioB
+    // times tank A's. A chunk reads before it writes, so n is at most
+    // kMaxChunk and no read may lie nearer than kChunkReadReach samples.
     inline void processChunk (const float* inputA, const float* inputB, const float* rateA, float rateRatioB, const TankSettings& s,
                               float* returnA, float* returnB, int n) noexcept;
 
@@ -168,14 +164,6 @@ private:
     // the last line too.
     static constexpr size_t kChunkReadPadding = corvane::dsp::kMaxChunk + 8;
 
-    // Whether every read of an n-sample chunk lies before what the chunk
-    // writes, so the chunk can read first and write after.
-    bool readsPrecedeWrites (const TankSettings& s, int n) const noexcept
-    {
-        const float nearest = *std::min_element (s.nominalDelay.begin(), s.nominalDelay.end()) - 1.01f * std::abs (s.modulationDepth);
-        return n <= corvane::dsp::kMaxChunk && nearest >= (float) (n + kReadMargin + 1);
-    }
-
     // A lane's read position for the write position and the LFO phase.
     static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float length) noexcept
     {
@@ -207,7 +195,7 @@ private:
     static constexpr float kLargestFeedbackGain = 0.9995f;
     static constexpr float kDecayFloorSeconds = 0.15f;
 
-    std::vector<float> memory; // kLanes lines of lineLength + kGuard floats, one after another
+    std::vector<float> memory; // kLanes lines of lineLength + kGuard floats, one after another, then kChunkReadPadding
     int32_t lineLength = 0;
     int32_t writeIndex = 0;
     std::array<int32_t, kLanes> baseLengths {};
@@ -223,192 +211,6 @@ private:
     std::array<int32_t, kLanes> cachedLength {};
 };
 
-// Eight Lagrange reads at once, of lanes firstLane to firstLane + 7 of the
-// sixteen: each line's four neighbours (from x[lane]) are loaded side by side,
-// turned into four vectors of one neighbour across the lines, and weighted in
-// the order x[i], x[i-1], x[i+1], x[i+2], as a single read sums them; the
-// results land in y[lane].
-#if CORVANE_VECTOR_TYPES
-inline void lagrangeReadEight (const float* const (&x)[16], const float (&weight)[4][16], int firstLane, float (&y)[16]) noexcept
-{
-    using corvane::dsp::Float4, corvane::dsp::Float8;
-    Float4 line[8];
-    for (int i = 0; i < 8; ++i)
-        std::memcpy (&line[i], x[firstLane + i], sizeof (Float4));
-    Float8 w[4];
-    std::memcpy (&w[0], &weight[0][firstLane], sizeof (Float8));
-    std::memcpy (&w[1], &weight[1][firstLane], sizeof (Float8));
-    std::memcpy (&w[2], &weight[2][firstLane], sizeof (Float8));
-    std::memcpy (&w[3], &weight[3][firstLane], sizeof (Float8));
-
-    // Row k holds lines k and k + 4.
-    const Float8 r0 = __builtin_shufflevector (line[0], line[4], 0, 1, 2, 3, 4, 5, 6, 7);
-    const Float8 r1 = __builtin_shufflevector (line[1], line[5], 0, 1, 2, 3, 4, 5, 6, 7);
-    const Float8 r2 = __builtin_shufflevector (line[2], line[6], 0, 1, 2, 3, 4, 5, 6, 7);
-    const Float8 r3 = __builtin_shufflevector (line[3], line[7], 0, 1, 2, 3, 4, 5, 6, 7);
-    // A 4 x 4 transpose within each half.
-    const Float8 t0 = __builtin_shufflevector (r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t1 = __builtin_shufflevector (r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 t2 = __builtin_shufflevector (r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t3 = __builtin_shufflevector (r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 previous = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 here = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 next = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 afterNext = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 sum = w[1] * here + w[0] * previous + w[2] * next + w[3] * afterNext;
-    std::memcpy (&y[firstLane], &sum, sizeof (sum));
-}
-#else
-inline void lagrangeReadEight (const float* const (&x)[16], const float (&weight)[4][16], int firstLane, float (&y)[16]) noexcept
-{
-    for (int lane = firstLane; lane < firstLane + 8; ++lane)
-        y[lane] = corvane::dsp::lagrangeBetween ({ weight[0][lane], weight[1][lane], weight[2][lane], weight[3][lane] }, x[lane][0],
-                                                 x[lane][1], x[lane][2], x[lane][3]);
-}
-#endif
-
-// Each loop runs the sixteen lines side by side and has no branches or calls,
-// so the compiler vectorises it; only the reads and writes touch lines one by one.
-inline TankPair::Returns TankPair::process (float inputA, float inputB, float rateA, float rateB, const TankSettings& s) noexcept
-{
-    using namespace corvane::dsp;
-    constexpr int L = kLanes;
-    const int size = lineLength;
-    const float length = (float) size;
-    const float writePosition = (float) writeIndex;
-    const float depth = s.modulationDepth;
-
-    // Each lane's rate and input: tank A's in the first eight, tank B's in the rest.
-    alignas (64) float rate[L], scaledInput[L];
-    std::fill_n (rate, kLines, rateA);
-    std::fill_n (rate + kLines, kLines, rateB);
-    std::fill_n (scaledInput, kLines, s.inputGain * inputA);
-    std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB);
-
-    // Modulated read positions; the delay stays below the line length, so one wrap suffices.
-    alignas (64) float position[L];
-    CORVANE_SIMD
-    for (int i = 0; i < L; ++i)
-    {
-        float phase = lfoPhase[(size_t) i] + rate[i] * lfoRateScale[(size_t) i] * s.radiansPerHz;
-        phase = phase > kTwoPi ? phase - kTwoPi : phase;
-        lfoPhase[(size_t) i] = phase;
-        const float delay = std::max (kShortestDelay, depth * sinInRange (phase) + s.nominalDelay[(size_t) i]);
-        const float p = writePosition - delay;
-        position[i] = p < 0.0f ? p + length : p;
-    }
-
-    // Lagrange weights; the read at k starts at offset k, its left neighbour.
-    alignas (64) float weight[4][L];
-    alignas (64) int start[L];
-    CORVANE_SIMD
-    for (int i = 0; i < L; ++i)
-    {
-        int k = (int) position[i]; // not negative, so truncation is floor
-        const auto lw = lagrangeWeights (position[i] - (float) k);
-        start[i] = k >= size ? k - size : k; // a position just below 0 can round up to the length
-        weight[0][i] = lw.previous;
-        weight[1][i] = lw.here;
-        weight[2][i] = lw.next;
-        weight[3][i] = lw.afterNext;
-    }
-
-    const int stride = size + kGuard;
-    float* const lines = memory.data();
-    alignas (64) float y[L];
-    const float* neighbours[L];
-    for (int i = 0; i < L; ++i)
-        neighbours[i] = lines + i * stride + start[i];
-    lagrangeReadEight (neighbours, weight, 0, y);
-    lagrangeReadEight (neighbours, weight, kLines, y);
-
-    alignas (64) float mixed[L];
-    std::copy (y, y + L, mixed);
-    hadamard8 (mixed);
-    hadamard8 (mixed + kLines);
-
-    // Feedback through the band shelves: each shelf scales what its high pass
-    // leaves out (the lows) or lets through (the highs) by the band's factor.
-    const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
-    alignas (64) float next[L];
-    CORVANE_SIMD
-    for (int i = 0; i < L; ++i)
-    {
-        const auto j = (size_t) i;
-        const float fedBack = mixed[i] * feedbackGain[j];
-        const float aboveLow = aLow * (fedBack + lowShelfLastOut[j] - lowShelfLastIn[j]);
-        lowShelfLastIn[j] = fedBack;
-        lowShelfLastOut[j] = aboveLow;
-        const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
-        const float aboveHigh = aHigh * (lowShelved + highShelfLastOut[j] - highShelfLastIn[j]);
-        highShelfLastIn[j] = lowShelved;
-        highShelfLastOut[j] = aboveHigh;
-        next[i] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[i];
-    }
-
-    // Passing the knee is rare, so the bend runs only then; below the
-    // threshold it leaves a value as it is.
-    int overKnee = 0;
-    CORVANE_SIMD
-    for (int i = 0; i < L; ++i)
-        overKnee |= std::abs (next[i]) > kKneeThreshold ? 1 : 0;
-    if (overKnee != 0)
-        for (float& x : next)
-            x = tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
-
-    const int written = writeIndex;
-    for (int i = 0; i < L; ++i)
-        lines[i * stride + written + 1] = next[i];
-    if (written == size - 1 || written < 2)
-    {
-        const int mirror = written == size - 1 ? 0 : size + 1 + written;
-        for (int i = 0; i < L; ++i)
-            lines[i * stride + mirror] = next[i];
-    }
-    writeIndex = wrapNext (written, size);
-
-    return { (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * corvane::dsp::kEightLineMixGain,
-             (y[8] + y[9] + y[10] + y[11] + y[12] + y[13] + y[14] + y[15]) * corvane::dsp::kEightLineMixGain };
-}
-
-// Eight rows of eight floats become eight columns: columns[k][j] = rows[j][k].
-#if CORVANE_VECTOR_TYPES
-inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
-{
-    using corvane::dsp::Float8;
-    Float8 r[8];
-    for (int j = 0; j < 8; ++j)
-        std::memcpy (&r[j], rows[j], sizeof (Float8));
-    Float8 t[8], u[8];
-    for (int j = 0; j < 8; j += 2)
-    {
-        t[j] = __builtin_shufflevector (r[j], r[j + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        t[j + 1] = __builtin_shufflevector (r[j], r[j + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-    }
-    for (int j = 0; j < 8; j += 4)
-    {
-        u[j] = __builtin_shufflevector (t[j], t[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-        u[j + 1] = __builtin_shufflevector (t[j], t[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        u[j + 2] = __builtin_shufflevector (t[j + 1], t[j + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-        u[j + 3] = __builtin_shufflevector (t[j + 1], t[j + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        const Float8 low = __builtin_shufflevector (u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        const Float8 high = __builtin_shufflevector (u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-        std::memcpy (columns[k], &low, sizeof (Float8));
-        std::memcpy (columns[k + 4], &high, sizeof (Float8));
-    }
-}
-#else
-inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
-{
-    for (int k = 0; k < 8; ++k)
-        for (int j = 0; j < 8; ++j)
-            columns[k][j] = rows[j][k];
-}
-#endif
-
 // A chunk reads before it writes: the nearest read lies further back than the
 // chunk is long. Over a chunk each line's read almost always moves one sample
 // per sample, so its four neighbours for every sample come from one stretch
@@ -420,16 +222,6 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
     using namespace corvane::dsp;
     if (n <= 0)
         return;
-    if (! readsPrecedeWrites (s, n))
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto r = process (inputA[i], inputB[i], rateA[i], rateRatioB * rateA[i], s);
-            returnA[i] = r.a;
-            returnB[i] = r.b;
-        }
-        return;
-    }
 
     constexpr int L = kLanes;
     const int size = lineLength;
@@ -500,12 +292,8 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
                 y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
             }
 
-    // The returns and the mix, then the feedback shelves sample by sample.
-    const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
-    alignas (64) float next[kMaxChunk][L];
-    alignas (64) float scaledInput[L];
-    // The mix is done before the loop, which then reads it whole rather
-    // than waiting on its two halves' stores.
+    // The returns and the mix, before the feedback loop: it then reads the
+    // mix whole rather than waiting on the stores of its two halves.
     for (int i = 0; i < n; ++i)
     {
         float* r = y[i];
@@ -514,6 +302,10 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         hadamard8 (r);
         hadamard8 (r + kLines);
     }
+    // The feedback shelves, sample by sample.
+    const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
+    alignas (64) float next[kMaxChunk][L];
+    alignas (64) float scaledInput[L];
     for (int i = 0; i < n; ++i)
     {
         const float* mixed = y[i];

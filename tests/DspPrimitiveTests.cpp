@@ -1,5 +1,4 @@
 #include "DspPrimitives.h"
-#include "Tank.h"
 
 #include <gtest/gtest.h>
 
@@ -67,24 +66,10 @@ TEST (DspPrimitives, FractionalReadsInterpolateAndWrap)
             const float wrapped = wrapIntoLine (c.position, 8.0f);
             EXPECT_NEAR (c.line->readCubicWrapped (wrapped), c.cubic, 1e-5f) << c.position;
 
-            // The tanks' read: eight lines at once, here all the same line,
-            // weighted from the second tank's lanes.
+            // The tanks' read.
             const auto [index, fraction] = splitWrapped (wrapped, 8);
-            const auto w = lagrangeWeights (fraction);
             const float* x = c.line->neighbours (index);
-            const float* const lines[16] { x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x };
-            float weight[4][16] {};
-            for (int i = 8; i < 16; ++i)
-            {
-                weight[0][i] = w.previous;
-                weight[1][i] = w.here;
-                weight[2][i] = w.next;
-                weight[3][i] = w.afterNext;
-            }
-            float y[16] {};
-            lagrangeReadEight (lines, weight, 8, y);
-            for (int i = 8; i < 16; ++i)
-                EXPECT_NEAR (y[i], c.lagrange, 1e-5f) << c.position;
+            EXPECT_NEAR (lagrangeBetween (lagrangeWeights (fraction), x[0], x[1], x[2], x[3]), c.lagrange, 1e-5f) << c.position;
         }
     }
 
@@ -104,6 +89,20 @@ TEST (DspPrimitives, HadamardMatchesSylvesterMatrix)
     hadamard8 (v);
     for (int i = 0; i < 8; ++i)
         EXPECT_NEAR (v[i], expected[i], 1e-5f) << i;
+}
+
+TEST (DspPrimitives, TransposeEightTurnsRowsIntoColumns)
+{
+    float rows[8][8], columns[8][8] {};
+    for (int j = 0; j < 8; ++j)
+        for (int k = 0; k < 8; ++k)
+            rows[j][k] = (float) (10 * j + k);
+    const float* const rowPointers[8] { rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7] };
+    float* const columnPointers[8] { columns[0], columns[1], columns[2], columns[3], columns[4], columns[5], columns[6], columns[7] };
+    transposeEight (rowPointers, columnPointers);
+    for (int j = 0; j < 8; ++j)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ (columns[k][j], rows[j][k]) << j << " " << k;
 }
 
 TEST (DspPrimitives, NoiseSequenceAndRange)
