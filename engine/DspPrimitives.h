@@ -32,6 +32,24 @@ inline int roundToSamples (float x) noexcept { return (int) std::nearbyint (x); 
 // The pole exp(-2 pi frequency / fs) that both one-pole filters share.
 inline float onePoleCoefficient (float frequency, float fs) noexcept { return std::exp (-2.0f * kPi * frequency / fs); }
 
+// A coefficient that follows a parameter, worked out again only when the
+// frequency or the rate moved since the last block.
+struct FollowedOnePoleCoefficient
+{
+    float frequency = -1.0f, fs = 0.0f, coefficient = 0.0f;
+
+    float operator() (float newFrequency, float newFs) noexcept
+    {
+        if (newFrequency != frequency || newFs != fs)
+        {
+            frequency = newFrequency;
+            fs = newFs;
+            coefficient = onePoleCoefficient (newFrequency, newFs);
+        }
+        return coefficient;
+    }
+};
+
 inline float onePoleLowPass (float& state, float x, float a) noexcept
 {
     state = state + (1.0f - a) * (x - state);

@@ -45,7 +45,7 @@ void ImageStages::beginBlock (const PrimaryParams& primary, const CharacterVoici
     const float diffusion = clamp (voicing.diffusion, 0.0f, 1.0f);
     amount = clamp ((0.72f + 0.28f * diffusion) * clamp (voicing.imageAmount, 0.0f, 1.0f), 0.0f, 1.0f);
     drive = clamp (clamp (voicing.imageDrive, 0.0f, 1.0f) * amount, 0.0f, 1.0f);
-    crossCoefficient = onePoleCoefficient (4300.0f + 1700.0f * amount, fs);
+    crossCoefficient = crossFollower (4300.0f + 1700.0f * amount, fs);
 
     const double amountWide = amount;
     const int imageSize = (int) imageLineL.size();

@@ -62,6 +62,7 @@ private:
     // Per block.
     float amount = 0, drive = 0; // of the image stage
     float crossCoefficient = 0;
+    corvane::dsp::FollowedOnePoleCoefficient crossFollower;
     int32_t shortDelay = 1, longDelay = 1; // the image stage's cross taps, samples
     float spreadAmount = 0;
     int32_t farDelay = 1; // samples beyond the near delay

@@ -22,6 +22,7 @@ void ReverbCore::prepare (double sampleRate)
     // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
     const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + TankPair::kReadMargin });
     tanks.build ({ kTankALengths, kTankAModulation }, { kTankBLengths, kTankBModulation }, lineLength);
+    laneInputs = {};
 
     shifterL.prepare (std::max (8, roundToSamples (kShifterLineSeconds * sampleRate)));
     shifterR.prepare (shifterL.buffer.length);
@@ -118,7 +119,7 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     driftIncrement2 = 0.37f * driftRate * radiansPerHz;
 
     const float lowCutHz = secondary.lowCut > 0.0f ? secondary.lowCut : voicing.defaultLowCutHz;
-    lowCutCoefficient = onePoleCoefficient (lowCutHz, fs);
+    lowCutCoefficient = lowCutFollower (lowCutHz, fs);
 
     modulationRateHz = secondary.lfoRate == 0.0f ? kDefaultModulationRateHz : secondary.lfoRate;
     detuneLink = std::min (secondary.inputLink, kLargestInputLink);
@@ -151,12 +152,18 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
 
     tankSettings.modulationDepth = depth;
     tankSettings.inputGain = inputGain;
-    for (int lane = 0; lane < TankPair::kLanes; ++lane)
+    // Sixteen roundings and gain checks: only when an input moved.
+    const LaneInputs lanes { scale, decayTime, rtLow, rtHigh, tailOn };
+    if (! (lanes == laneInputs))
     {
-        const float nominal = (float) tanks.baseLength (lane) * scale;
-        tankSettings.nominalDelay[(size_t) lane] = nominal;
-        // The gain cache only moves while the tanks run.
-        if (tailOn)
-            tanks.updateGains (lane, std::max (8, roundToSamples (nominal)), decayTime, rtLow, rtHigh, fs);
+        laneInputs = lanes;
+        for (int lane = 0; lane < TankPair::kLanes; ++lane)
+        {
+            const float nominal = (float) tanks.baseLength (lane) * scale;
+            tankSettings.nominalDelay[(size_t) lane] = nominal;
+            // The gain cache only moves while the tanks run.
+            if (tailOn)
+                tanks.updateGains (lane, std::max (8, roundToSamples (nominal)), decayTime, rtLow, rtHigh, fs);
+        }
     }
 }

@@ -158,6 +158,7 @@ private:
 
     // Per-block values.
     float lowCutCoefficient = 0;
+    corvane::dsp::FollowedOnePoleCoefficient lowCutFollower;
     float driftIncrement1 = 0, driftIncrement2 = 0;
     float modulationDeviation = 0.15f;
     float modulationRateHz = 0;
@@ -170,6 +171,18 @@ private:
     int earlyPattern = 3;
     float inputDiffusion = 0, outputDiffusion = 0, toneBlend = 0;
     TankSettings tankSettings;
+    // What the tank lanes' delays and gains were last worked out from.
+    struct LaneInputs
+    {
+        float scale = -1.0f, decayTime = -1.0f, rtLow = -1.0f, rtHigh = -1.0f;
+        bool tailOn = false;
+        bool operator== (const LaneInputs& other) const noexcept
+        {
+            return scale == other.scale && decayTime == other.decayTime && rtLow == other.rtLow && rtHigh == other.rtHigh
+                && tailOn == other.tailOn;
+        }
+    };
+    LaneInputs laneInputs;
 
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
