@@ -113,16 +113,23 @@ inline void hadamard8 (float* v) noexcept
 {
     constexpr float scale = kEightLineMixGain;
 #if CORVANE_VECTOR_TYPES
-    Float8 x;
-    std::memcpy (&x, v, sizeof (x));
-    Float8 partner = __builtin_shufflevector (x, x, 1, 0, 3, 2, 5, 4, 7, 6);
-    x = __builtin_shufflevector (x + partner, partner - x, 0, 9, 2, 11, 4, 13, 6, 15);
-    partner = __builtin_shufflevector (x, x, 2, 3, 0, 1, 6, 7, 4, 5);
-    x = __builtin_shufflevector (x + partner, partner - x, 0, 1, 10, 11, 4, 5, 14, 15);
-    partner = __builtin_shufflevector (x, x, 4, 5, 6, 7, 0, 1, 2, 3);
-    x = __builtin_shufflevector (x + partner, partner - x, 0, 1, 2, 3, 12, 13, 14, 15);
-    x *= scale;
-    std::memcpy (v, &x, sizeof (x));
+    // Spans 1 and 2 within each half, in four-wide vectors, which every
+    // instruction set shuffles cheaply; span 4 across the halves.
+    auto withinHalf = [] (Float4 x)
+    {
+        Float4 partner = __builtin_shufflevector (x, x, 1, 0, 3, 2);
+        x = __builtin_shufflevector (x + partner, partner - x, 0, 5, 2, 7);
+        partner = __builtin_shufflevector (x, x, 2, 3, 0, 1);
+        return __builtin_shufflevector (x + partner, partner - x, 0, 1, 6, 7);
+    };
+    Float4 low, high;
+    std::memcpy (&low, v, sizeof (low));
+    std::memcpy (&high, v + 4, sizeof (high));
+    low = withinHalf (low);
+    high = withinHalf (high);
+    const Float4 sum = (low + high) * scale, difference = (low - high) * scale;
+    std::memcpy (v, &sum, sizeof (sum));
+    std::memcpy (v + 4, &difference, sizeof (difference));
 #else
     // Span 1.
     const float a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
