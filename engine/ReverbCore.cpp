@@ -22,7 +22,6 @@ void ReverbCore::prepare (double sampleRate)
     // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
     const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + TankPair::kReadMargin });
     tanks.build ({ kTankALengths, kTankAModulation }, { kTankBLengths, kTankBModulation }, lineLength);
-    laneInputs = {};
 
     shifterL.prepare (std::max (8, roundToSamples (kShifterLineSeconds * sampleRate)));
     shifterR.prepare (shifterL.buffer.length);
@@ -152,18 +151,19 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
 
     tankSettings.modulationDepth = depth;
     tankSettings.inputGain = inputGain;
-    // Sixteen roundings and gain checks: only when an input moved.
-    const LaneInputs lanes { scale, decayTime, rtLow, rtHigh, tailOn };
-    if (! (lanes == laneInputs))
+    // The lanes' delays follow the size alone: sixteen roundings, only when it moved.
+    if (scale != delayScale)
     {
-        laneInputs = lanes;
+        delayScale = scale;
         for (int lane = 0; lane < TankPair::kLanes; ++lane)
         {
             const float nominal = (float) tanks.baseLength (lane) * scale;
             tankSettings.nominalDelay[(size_t) lane] = nominal;
-            // The gain cache only moves while the tanks run.
-            if (tailOn)
-                tanks.updateGains (lane, std::max (8, roundToSamples (nominal)), decayTime, rtLow, rtHigh, fs);
+            roundedDelay[(size_t) lane] = std::max (8, roundToSamples (nominal));
         }
     }
+    // The gain cache only moves while the tanks run.
+    if (tailOn)
+        for (int lane = 0; lane < TankPair::kLanes; ++lane)
+            tanks.updateGains (lane, roundedDelay[(size_t) lane], decayTime, rtLow, rtHigh, fs);
 }

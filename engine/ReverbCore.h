@@ -171,18 +171,9 @@ private:
     int earlyPattern = 3;
     float inputDiffusion = 0, outputDiffusion = 0, toneBlend = 0;
     TankSettings tankSettings;
-    // What the tank lanes' delays and gains were last worked out from.
-    struct LaneInputs
-    {
-        float scale = -1.0f, decayTime = -1.0f, rtLow = -1.0f, rtHigh = -1.0f;
-        bool tailOn = false;
-        bool operator== (const LaneInputs& other) const noexcept
-        {
-            return scale == other.scale && decayTime == other.decayTime && rtLow == other.rtLow && rtHigh == other.rtHigh
-                && tailOn == other.tailOn;
-        }
-    };
-    LaneInputs laneInputs;
+    // The size the lanes' delays were last worked out for, and those delays rounded.
+    float delayScale = -1.0f;
+    std::array<int32_t, TankPair::kLanes> roundedDelay {};
 
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
