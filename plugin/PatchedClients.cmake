@@ -5,9 +5,13 @@
 #   allocates on every block;
 # - the LV2 client trusts the size written in front of its saved state, and an
 #   exception thrown there ends the host's process; the bundle description it
-#   writes fails the LV2 schemas and gives the parameters no units.
+#   writes fails the LV2 schemas and gives the parameters no units;
+# - both build the processor on the host's thread while the plug-in's own
+#   message thread may already run its timers, and the LV2 client destroys it
+#   there too (ordered-lifecycle.patch).
 # The plug-in builds its own copy of each with the fixes in vst3-wrapper/ and
-# lv2-client/ applied; the rest of the framework stays as Debian ships it.
+# lv2-client/ applied; the rest of the framework stays as Debian ships it, but
+# for the Linux windowing below.
 # Configuring fails if a patch no longer applies.
 
 find_program(CORVANE_PATCH_PROGRAM patch REQUIRED)
@@ -26,10 +30,13 @@ function(corvane_apply_patch what patch work)
     endif()
 endfunction()
 
-# Copies the files, patches them, and compiles `entry` in place of the module's
-# own source for the format.
-function(corvane_patch_plugin_client format patch entry)
-    set(files ${ARGN})
+# corvane_patch_plugin_client(FORMAT PATCHES patch... ENTRY file FILES file...)
+# Copies the files, applies the patches in order, and compiles ENTRY in place
+# of the module's own source for the format.
+function(corvane_patch_plugin_client format)
+    cmake_parse_arguments(ARG "" "ENTRY" "PATCHES;FILES" ${ARGN})
+    set(files ${ARG_FILES})
+    set(entry ${ARG_ENTRY})
     string(TOLOWER "${format}" lower)
     set(dir "${CMAKE_BINARY_DIR}/patched-${lower}-client")
     set(work "${dir}/work")
@@ -38,7 +45,9 @@ function(corvane_patch_plugin_client format patch entry)
     file(MAKE_DIRECTORY "${work}")
     file(COPY ${files} DESTINATION "${work}")
 
-    corvane_apply_patch("${format} client" "${patch}" "${work}")
+    foreach(patch IN LISTS ARG_PATCHES)
+        corvane_apply_patch("${format} client" "${patch}" "${work}")
+    endforeach()
 
     # Copied only when changed, so a new configure does not rebuild the client.
     foreach(file IN LISTS files)
@@ -46,7 +55,7 @@ function(corvane_patch_plugin_client format patch entry)
         file(COPY_FILE "${work}/${name}" "${dir}/${name}" ONLY_IF_DIFFERENT)
     endforeach()
     file(CONFIGURE OUTPUT "${dir}/juce_audio_plugin_client_${format}.cpp" CONTENT "#include \"${entry}\"\n")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}" ${files})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_PATCHES} ${files})
 
     set_property(TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES
         "${dir}/juce_audio_plugin_client_${format}.cpp")
@@ -54,14 +63,17 @@ endfunction()
 
 set(corvane_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 
-corvane_patch_plugin_client(VST3 "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper/fixes.patch" juce_VST3_Wrapper.cpp
-    "${corvane_client_dir}/VST3/juce_VST3_Wrapper.cpp"
-    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+corvane_patch_plugin_client(VST3
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper/fixes.patch" "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper/ordered-lifecycle.patch"
+    ENTRY juce_VST3_Wrapper.cpp
+    FILES "${corvane_client_dir}/VST3/juce_VST3_Wrapper.cpp" "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 # The wrapper's own "../utility/..." includes resolve against the module folder.
 target_include_directories(Corvane_VST3 PRIVATE "${corvane_client_dir}/VST3")
 
-corvane_patch_plugin_client(LV2 "${CMAKE_CURRENT_LIST_DIR}/lv2-client/fixes.patch" juce_LV2_Client.cpp
-    "${corvane_client_dir}/LV2/juce_LV2_Client.cpp")
+corvane_patch_plugin_client(LV2
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/lv2-client/fixes.patch" "${CMAKE_CURRENT_LIST_DIR}/lv2-client/ordered-lifecycle.patch"
+    ENTRY juce_LV2_Client.cpp
+    FILES "${corvane_client_dir}/LV2/juce_LV2_Client.cpp")
 
 # The module's own source with one of its files replaced by a patched copy:
 # the source is copied with its includes pointing back into the module, but

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test. Tests that open windows run under a virtual display.
 # The packages come from scripts/install.sh (or scripts/install-deps.sh).
-# Before the main run: the unit tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), and the host-level tests built with
-# ThreadSanitizer (build-tsan/), each in its own folder. CORVANE_SANITIZERS=0
+# Before the main run: the unit tests and the host-level load and unload tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and
+# the host-level tests built with ThreadSanitizer (build-tsan/), each in its
+# own folder. CORVANE_SANITIZERS=0
 # skips those two. The main run comes last, so its summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,12 +20,15 @@ sanitizer_config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBIN
                   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCORVANE_BUILD_BENCHMARKS=OFF)
 
 if [ "${CORVANE_SANITIZERS:-1}" != 0 ]; then
-    BUILD_DIR=build-asan BUILD_TARGETS=corvane_unit_tests \
+    BUILD_DIR=build-asan BUILD_TARGETS="corvane_unit_tests corvane_host_tests" \
         scripts/build.sh -DCORVANE_SANITIZE=address,undefined "${sanitizer_config[@]}"
     (cd build-asan &&
         ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        xvfb ctest --output-on-failure --no-label-summary --parallel "$(nproc)" -L unit)
+        xvfb ctest --output-on-failure --no-label-summary --parallel "$(nproc)" -L unit &&
+        ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        xvfb ctest --output-on-failure --no-label-summary -L host -R '^Formats/HostedLifecycle\.')
 
     BUILD_DIR=build-tsan BUILD_TARGETS="corvane_host_tests" \
         scripts/build.sh -DCORVANE_SANITIZE=thread "${sanitizer_config[@]}"
