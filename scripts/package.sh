@@ -8,7 +8,7 @@
 #
 # BUILD_DIR names the build (default build/); PACKAGE_SKIP_BUILD=1 packages
 # what is built there without building. Runs lintian when it is installed and
-# fails on its errors.
+# fails on its errors and on any hardening tag.
 set -euo pipefail
 # The folder named (or the caller's own) takes the package; the build lies in the project.
 out_dir=$(realpath -m "${1:-.}")
@@ -97,5 +97,12 @@ dpkg-deb --root-owner-group -Zxz --build "$stage" "$package" >/dev/null
 echo "Built $package ($(du -k "$package" | cut -f1) KB)"
 
 if command -v lintian >/dev/null; then
-    lintian --fail-on error --tag-display-limit 0 "$package" || fail "lintian reports errors in $package"
+    status=0
+    report=$(lintian --fail-on error --tag-display-limit 0 "$package") || status=$?
+    [ -z "$report" ] || echo "$report"
+    [ "$status" -eq 0 ] || fail "lintian reports errors in $package"
+    # Its hardening tags are warnings, but every binary here is built hardened.
+    if grep -q 'hardening-' <<< "$report"; then
+        fail "lintian finds a binary built without Debian's hardening in $package"
+    fi
 fi
