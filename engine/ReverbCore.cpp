@@ -18,10 +18,11 @@ void ReverbCore::prepare (double sampleRate)
     tankSettings.lowShelfCoefficient = onePoleCoefficient (kTankLowShelfHz, fs);
     tankSettings.highShelfCoefficient = onePoleCoefficient (kTankHighShelfHz, fs);
 
-    // One second of line, as long as the longest read needs it at this rate:
-    // below about 4 kHz the tank delays, fixed in samples, outgrow a second.
-    const auto lineLength = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + TankPair::kReadMargin });
-    tanks.build ({ kTankALengths, kTankAModulation }, { kTankBLengths, kTankBModulation }, lineLength);
+    // The tank reads count over a second, or as long as the longest read
+    // needs: below about 4 kHz the tank delays, fixed in samples, outgrow a
+    // second. Their memory holds the longest read alone, at any rate.
+    const auto span = std::max ({ 8, roundToSamples (sampleRate), kLongestTankDelay + TankPair::kReadMargin });
+    tanks.build ({ kTankALengths, kTankAModulation }, { kTankBLengths, kTankBModulation }, span, kTankLineMemory);
 
     shifterL.prepare (std::max (8, roundToSamples (kShifterLineSeconds * sampleRate)));
     shifterR.prepare (shifterL.buffer.length);

@@ -56,6 +56,19 @@ public:
     static constexpr float kLargestTankScale = tankScale (kLargestSize);
     static constexpr float kDeepestModulation = tankModulationDepth (1.0f, 100.0f);
     static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
+    // Whichever line is the longest, none reaches past it.
+    static_assert (
+        []
+        {
+            for (int i = 0; i < 8; ++i)
+                if (std::max (kTankALengths[i], kTankBLengths[i]) * kLargestTankScale + kDeepestModulation >= (float) kLongestTankDelay)
+                    return false;
+            return true;
+        }(),
+        "a tank line reaches further back than kLongestTankDelay");
+    // Each tank line's memory holds its longest read and no more, whatever the rate.
+    static constexpr int32_t kTankLineMemory = TankPair::memoryLengthFor (kLongestTankDelay);
+    static_assert (kTankLineMemory >= kLongestTankDelay + TankPair::kReadMargin && (kTankLineMemory & (kTankLineMemory - 1)) == 0);
     // The tanks read a chunk before they write it, so even the shortest line
     // at the smallest size must reach further back than a chunk.
     static_assert (std::min (kTankALengths[0], kTankBLengths[0]) * tankScale (kSmallestSize) - kDeepestModulation

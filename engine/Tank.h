@@ -29,9 +29,16 @@ struct TankSettings
 // memories, modulation phases and gain caches survive a reset; only the delay
 // memory and the write index are cleared.
 //
-// Each line keeps sample j at offset j + 1 of its stretch of memory, with the
-// last sample mirrored before it and the first two after it, so the four
-// neighbours of any read lie side by side without wrapping.
+// The read positions count over a span of about a second, and their rounding
+// in float, so the sound, depends on that span. The memory behind them need
+// only hold the longest read: each line keeps a power of two of samples, and
+// a read lies as far behind its sample's slot there as its position lies
+// behind the write index over the span.
+//
+// Each line keeps slot j at offset j + 1 of its stretch of memory, with the
+// last slot mirrored before it and the first kMaxChunk + 1 after it, so the
+// four neighbours of any read, and a chunk's run of reads, lie side by side
+// without wrapping.
 class TankPair
 {
 public:
@@ -61,11 +68,25 @@ public:
         Modulation modulation;
     };
 
-    void build (const Design& a, const Design& b, int32_t length)
+    // The memory a line needs for reads up to longestDelay samples back: a
+    // power of two, so its slots wrap with a mask.
+    static constexpr int32_t memoryLengthFor (int32_t longestDelay) noexcept
     {
-        lineLength = length;
-        memory.assign ((size_t) kLanes * (size_t) (length + kGuard) + kChunkReadPadding, 0.0f);
-        writeIndex = 0;
+        int32_t length = 8;
+        while (length < longestDelay + kReadMargin)
+            length *= 2;
+        return length;
+    }
+
+    // The read positions count over span samples; each line keeps
+    // memoryLength, a power of two from memoryLengthFor. Both must hold the
+    // longest read.
+    void build (const Design& a, const Design& b, int32_t span, int32_t memoryLength)
+    {
+        positionSpan = span;
+        lineMemory = memoryLength;
+        memory.assign ((size_t) kLanes * (size_t) (memoryLength + kGuard) + kChunkReadPadding, 0.0f);
+        writeIndex = writeSlot = 0;
         for (int tank = 0; tank < 2; ++tank)
         {
             const auto& design = tank == 0 ? a : b;
@@ -90,7 +111,7 @@ public:
     void reset() noexcept
     {
         std::fill (memory.begin(), memory.end(), 0.0f);
-        writeIndex = 0;
+        writeIndex = writeSlot = 0;
     }
 
     // A lane's line length before the size stretches it, in samples.
@@ -123,12 +144,12 @@ public:
     inline void processChunk (const float* inputA, const float* inputB, const float* rateA, float rateRatioB, const TankSettings& s,
                               float* returnA, float* returnB, int n) noexcept;
 
-    // What tests look at, for tank 0 (A) or 1 (B): the line length, whether
-    // the delay memory is cleared, and the phases, filter memories and gains a
-    // reset keeps.
+    // What tests look at, for tank 0 (A) or 1 (B): the positions' span, the
+    // line memory, whether it is cleared, and the phases, filter memories and
+    // gains a reset keeps.
     struct Inspection
     {
-        int32_t lineLength, writeIndex;
+        int32_t positionSpan, memoryLength, writeIndex;
         bool silent;
         LineValues lfoPhase, lowShelfLastOut, feedbackGain, lowFactor, highFactor, cachedDecay;
         std::array<int32_t, kLines> cachedLength;
@@ -136,7 +157,7 @@ public:
 
     Inspection inspect (int tank) const noexcept
     {
-        const auto stride = (size_t) (lineLength + kGuard);
+        const auto stride = (size_t) (lineMemory + kGuard);
         const auto first = memory.begin() + (std::ptrdiff_t) ((size_t) (tank * kLines) * stride);
         const auto last = first + (std::ptrdiff_t) ((size_t) kLines * stride);
         const bool silent = memory.empty() || std::all_of (first, last, [] (float x) { return x == 0.0f; });
@@ -146,44 +167,50 @@ public:
             std::copy_n (lanes.begin() + tank * kLines, kLines, values.begin());
             return values;
         };
-        return { lineLength,
-                 writeIndex,
-                 silent,
-                 half (lfoPhase),
-                 half (lowShelfLastOut),
-                 half (feedbackGain),
-                 half (lowFactor),
-                 half (highFactor),
-                 half (cachedDecay),
+        return { positionSpan,        lineMemory,
+                 writeIndex,          silent,
+                 half (lfoPhase),     half (lowShelfLastOut),
+                 half (feedbackGain), half (lowFactor),
+                 half (highFactor),   half (cachedDecay),
                  half (cachedLength) };
     }
 
 private:
-    static constexpr int kGuard = 3;
+    // The slots mirrored after a line's last: enough for a chunk's run of reads from its last slot on.
+    static constexpr int kMirroredHead = corvane::dsp::kMaxChunk + 1;
+    static constexpr int kGuard = 1 + kMirroredHead;
     // A chunk's reads load each line's stretch in whole blocks of eight, past
     // the last line too.
     static constexpr size_t kChunkReadPadding = corvane::dsp::kMaxChunk + 8;
 
     // A lane's read position for the write position and the LFO phase.
-    static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float length) noexcept
+    static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float span) noexcept
     {
         const float delay = std::max (kShortestDelay, depth * corvane::dsp::sinInRange (phase) + nominalDelay);
         const float p = writePosition - delay;
-        return p < 0.0f ? p + length : p; // the delay stays below the line length, so one wrap suffices
+        return p < 0.0f ? p + span : p; // the delay stays below the span, so one wrap suffices
     }
 
-    // The first of a read's four neighbours, and their weights.
+    // The first of a read's four neighbours over the span, and their weights.
     struct ReadAt
     {
         int start;
         corvane::dsp::LagrangeWeights weights;
     };
 
-    static ReadAt readAt (float position, int size) noexcept
+    static ReadAt readAt (float position, int span) noexcept
     {
         const int k = (int) position; // not negative, so truncation is floor
-        // A position just below 0 can round up to the length.
-        return { k >= size ? k - size : k, corvane::dsp::lagrangeWeights (position - (float) k) };
+        // A position just below 0 can round up to the span.
+        return { k >= span ? k - span : k, corvane::dsp::lagrangeWeights (position - (float) k) };
+    }
+
+    // The slot of read index k for a sample written at index write, in slot
+    // slot: as far behind the slot as k is behind the write over the span.
+    static int slotOf (int k, int write, int slot, int span, int mask) noexcept
+    {
+        const int behind = write - k;
+        return (slot - (behind < 0 ? behind + span : behind)) & mask;
     }
 
     // The shortest delay a modulated read may reach, in samples.
@@ -195,9 +222,10 @@ private:
     static constexpr float kLargestFeedbackGain = 0.9995f;
     static constexpr float kDecayFloorSeconds = 0.15f;
 
-    std::vector<float> memory; // kLanes lines of lineLength + kGuard floats, one after another, then kChunkReadPadding
-    int32_t lineLength = 0;
-    int32_t writeIndex = 0;
+    std::vector<float> memory; // kLanes lines of lineMemory + kGuard floats, one after another, then kChunkReadPadding
+    int32_t positionSpan = 0, lineMemory = 0; // lineMemory a power of two
+    int32_t writeIndex = 0; // over the span
+    int32_t writeSlot = 0; // in memory
     std::array<int32_t, kLanes> baseLengths {};
 
     // Each shelf's high pass: its last input and output, per line.
@@ -224,12 +252,14 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         return;
 
     constexpr int L = kLanes;
-    const int size = lineLength;
-    const float length = (float) size;
+    const int span = positionSpan;
+    const float spanLength = (float) span;
+    const int size = lineMemory, mask = lineMemory - 1;
     const int stride = size + kGuard;
-    const int firstWrite = writeIndex;
+    const int firstWrite = writeIndex, firstSlot = writeSlot;
     float* const lines = memory.data();
-    auto writeAt = [firstWrite, size] (int i) { return firstWrite + i < size ? firstWrite + i : firstWrite + i - size; };
+    auto writeAt = [firstWrite, span] (int i) { return firstWrite + i < span ? firstWrite + i : firstWrite + i - span; };
+    auto slotAt = [firstSlot, mask] (int i) { return (firstSlot + i) & mask; };
 
     // The LFOs advance sample by sample; the read positions follow.
     alignas (64) float position[kMaxChunk][L];
@@ -246,16 +276,22 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             float p = phase[l] + rate[l] * lfoRateScale[(size_t) l] * s.radiansPerHz;
             p = p > kTwoPi ? p - kTwoPi : p;
             phase[l] = p;
-            position[i][l] = readPosition (p, s.nominalDelay[(size_t) l], s.modulationDepth, writePosition, length);
+            position[i][l] = readPosition (p, s.nominalDelay[(size_t) l], s.modulationDepth, writePosition, spanLength);
         }
     }
     std::copy (phase, phase + L, lfoPhase.begin());
 
     // Each line's stretch from its first read on, across the lines:
-    // stretch[j][l] is line l's sample at offset first[l] + j.
-    alignas (64) int first[L];
+    // stretch[j][l] is line l's memory at offset from[l] + j. Reads that move
+    // on one sample per sample over the span do so in memory too, on into
+    // the mirrors past the last slot.
+    alignas (64) int first[L], from[L];
+    CORVANE_SIMD
     for (int l = 0; l < L; ++l)
-        first[l] = readAt (position[0][l], size).start;
+    {
+        first[l] = readAt (position[0][l], span).start;
+        from[l] = slotOf (first[l], firstWrite, firstSlot, span, mask);
+    }
     alignas (64) float stretch[kMaxChunk + 8][L];
     for (int g = 0; g < L; g += 8)
         for (int j = 0; j < n + kReadMargin; j += 8)
@@ -264,7 +300,7 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             float* columns[8];
             for (int k = 0; k < 8; ++k)
             {
-                rows[k] = lines + (g + k) * stride + first[g + k] + j;
+                rows[k] = lines + (g + k) * stride + from[g + k] + j;
                 columns[k] = &stretch[j + k][g];
             }
             transposeEight (rows, columns);
@@ -277,7 +313,7 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         CORVANE_SIMD
         for (int l = 0; l < L; ++l)
         {
-            const auto [start, w] = readAt (position[i][l], size);
+            const auto [start, w] = readAt (position[i][l], span);
             skipped[l] |= start != first[l] + i ? 1 : 0;
             y[i][l]
                 = w.here * stretch[i + 1][l] + w.previous * stretch[i][l] + w.next * stretch[i + 2][l] + w.afterNext * stretch[i + 3][l];
@@ -287,8 +323,8 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         if (skipped[l] != 0)
             for (int i = 0; i < n; ++i)
             {
-                const auto [start, w] = readAt (position[i][l], size);
-                const float* x = lines + l * stride + start;
+                const auto [start, w] = readAt (position[i][l], span);
+                const float* x = lines + l * stride + slotOf (start, writeAt (i), slotAt (i), span, mask);
                 y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
             }
 
@@ -341,9 +377,9 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             for (float& x : next[i])
                 x = tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
 
-    // Sample j of a line sits at offset j + 1; a chunk that wraps, and the
+    // Slot j of a line sits at offset j + 1; a chunk that wraps, and the
     // last few samples of a chunk, go one by one.
-    const int blocked = firstWrite + n > size ? 0 : n / 8 * 8;
+    const int blocked = firstSlot + n > size ? 0 : n / 8 * 8;
     for (int g = 0; g < L; g += 8)
         for (int j = 0; j < blocked; j += 8)
         {
@@ -352,23 +388,25 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             for (int k = 0; k < 8; ++k)
             {
                 rows[k] = &next[j + k][g];
-                columns[k] = lines + (g + k) * stride + firstWrite + 1 + j;
+                columns[k] = lines + (g + k) * stride + firstSlot + 1 + j;
             }
             transposeEight (rows, columns);
         }
     for (int i = blocked; i < n; ++i)
     {
-        const int w = writeAt (i);
+        const int w = slotAt (i);
         for (int l = 0; l < L; ++l)
             lines[l * stride + w + 1] = next[i][l];
     }
-    // The mirrors of the last sample and the first two.
+    // The mirrors of the last slot, and of the first ones when this chunk wrote them.
+    const bool wroteHead = firstSlot < kMirroredHead || firstSlot + n > size;
     for (int l = 0; l < L; ++l)
     {
         float* line = lines + l * stride;
         line[0] = line[size];
-        line[size + 1] = line[1];
-        line[size + 2] = line[2];
+        if (wroteHead)
+            std::copy_n (line + 1, kMirroredHead, line + size + 1);
     }
     writeIndex = writeAt (n);
+    writeSlot = slotAt (n);
 }

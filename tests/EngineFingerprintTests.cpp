@@ -124,6 +124,8 @@ TEST (EngineFingerprint, EveryCodePathGivesTheSamplesOfTheReference)
         { defaults(), 22050.0, 512, 2, 0.5f, 0xa361fb4371e2007aull },
         { busy(), 44100.0, 512, 2, 0.5f, 0x1654e871e60efafaull },
         { defaults(), 96000.0, 512, 2, 0.5f, 0x30649557f93c0d75ull },
+        // Below 4 kHz the longest read sets the lines' span, not the rate.
+        { busy(), 3000.0, 37, 2, 0.5f, 0x377f2fbf1fa15217ull },
         { defaults(), 48000.0, 7, 2, 0.5f, 0xec955ec91f9b7337ull },
         { busy(), 48000.0, 32, 2, 0.5f, 0xdc368731f36e4e63ull },
         { defaults(), 48000.0, 4096, 1, 0.5f, 0x3cf5328904585186ull },

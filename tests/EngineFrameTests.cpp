@@ -27,7 +27,7 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
         EXPECT_EQ (engine.getSampleRate(), c.rate > 0 ? c.rate : 48000.0);
         for (const auto* tank : { &core.tankA, &core.tankB })
         {
-            EXPECT_EQ ((size_t) tank->lineLength, c.tank);
+            EXPECT_EQ ((size_t) tank->positionSpan, c.tank);
         }
         EXPECT_EQ (core.preDelayLength, c.tank);
         EXPECT_EQ ((size_t) core.shifterLength, c.shifter);
@@ -39,7 +39,8 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
 }
 
 // The tank delays are fixed in samples, so at low rates they outgrow the
-// one-second lines; every line must still hold its longest read.
+// one-second span; the span must still hold the longest read, and the lines'
+// memory holds it at every rate without growing with the rate.
 TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
 {
     PrimaryParams largest;
@@ -61,11 +62,15 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
         EXPECT_GT (core.longestTankDelay(), 3987.0f);
         EXPECT_LE (core.longestTankDelay(), (float) ReverbCore::kLongestTankDelay);
         for (const auto* tank : { &inspection.tankA, &inspection.tankB })
-            EXPECT_GE (tank->lineLength, ReverbCore::kLongestTankDelay + TankPair::kReadMargin);
-        // From 8 kHz up the lines keep their one-second length, and the sound its every bit.
+        {
+            EXPECT_GE (tank->positionSpan, ReverbCore::kLongestTankDelay + TankPair::kReadMargin);
+            EXPECT_GE ((float) tank->memoryLength, core.longestTankDelay() + (float) TankPair::kReadMargin);
+            EXPECT_EQ (tank->memoryLength, 4096);
+        }
+        // From 8 kHz up the reads keep their one-second span, and the sound its every bit.
         if (rate >= 8000.0)
         {
-            EXPECT_EQ (inspection.tankA.lineLength, juce::roundToInt (rate));
+            EXPECT_EQ (inspection.tankA.positionSpan, juce::roundToInt (rate));
         }
     }
 }
