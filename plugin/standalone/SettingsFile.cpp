@@ -98,4 +98,12 @@ juce::String describe (const DamagedSettings& damaged, const juce::File& file)
     return text
         + (damaged.partRestored ? "the rest of it was read: the plug-in starts from its defaults." : "the app starts from its defaults.");
 }
+juce::String briefly (const DamagedSettings& damaged)
+{
+    if (damaged.keptAs == juce::File())
+        return "The settings file is damaged and could not be moved aside: this run keeps its settings in memory only.";
+
+    return "The settings file was damaged (" + damaged.problem + "). It was kept as " + damaged.keptAs.getFileName()
+        + (damaged.partRestored ? "; the plug-in starts from its defaults." : "; the app starts from its defaults.");
+}
 } // namespace corvane::standalone

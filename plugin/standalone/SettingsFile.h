@@ -23,6 +23,9 @@ struct DamagedSettings
 // a damaged saved state) is written back in its place.
 std::optional<DamagedSettings> checkSettingsFile (const juce::File& file);
 
-// One line saying what happened, for standard error and the app's notice.
+// What happened, with full paths, for standard error.
 juce::String describe (const DamagedSettings& damaged, const juce::File& file);
+
+// The same in a few words, for the notice above the panel.
+juce::String briefly (const DamagedSettings& damaged);
 } // namespace corvane::standalone

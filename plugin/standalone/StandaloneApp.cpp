@@ -22,12 +22,12 @@ namespace
     public:
         static constexpr int height = 30;
 
-        NoticeBar (const juce::String& text, std::function<void()> onDismiss)
+        NoticeBar (const juce::String& text, const juce::String& detail, std::function<void()> onDismiss)
         {
             message.setText (text, juce::dontSendNotification);
             message.setColour (juce::Label::textColourId, juce::Colours::black);
-            message.setMinimumHorizontalScale (0.6f);
-            message.setTooltip (text);
+            message.setMinimumHorizontalScale (0.8f);
+            message.setTooltip (detail);
             addAndMakeVisible (message);
 
             dismiss.onClick = std::move (onDismiss);
@@ -51,7 +51,8 @@ namespace
     class AppWindow : public juce::StandaloneFilterWindow
     {
     public:
-        AppWindow (const juce::String& title, juce::PropertySet* settings, bool ownsSettings, const juce::String& notice)
+        AppWindow (const juce::String& title, juce::PropertySet* settings, bool ownsSettings, const juce::String& notice,
+                   const juce::String& noticeDetail)
             : StandaloneFilterWindow (title,
                                       juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                                       settings, ownsSettings)
@@ -59,7 +60,7 @@ namespace
             if (notice.isEmpty())
                 return;
 
-            noticeBar = std::make_unique<NoticeBar> (notice, [this] { closeNotice(); });
+            noticeBar = std::make_unique<NoticeBar> (notice, noticeDetail, [this] { closeNotice(); });
             Component::addAndMakeVisible (*noticeBar);
             // The window grows by the bar, so the panel keeps its size.
             setSize (getWidth(), getHeight() + NoticeBar::height);
@@ -127,11 +128,12 @@ namespace
             const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
             const auto damaged = checkSettingsFile (settingsFile);
 
-            juce::String notice;
+            juce::String notice, noticeDetail;
             if (damaged.has_value())
             {
-                notice = describe (*damaged, settingsFile);
-                std::fprintf (stderr, "%s: %s\n", JucePlugin_Name, notice.toRawUTF8());
+                notice = briefly (*damaged);
+                noticeDetail = describe (*damaged, settingsFile);
+                std::fprintf (stderr, "%s: %s\n", JucePlugin_Name, noticeDetail.toRawUTF8());
             }
 
             // A damaged file that could not be moved aside is never opened: the
@@ -139,7 +141,7 @@ namespace
             const bool inMemoryOnly = damaged.has_value() && damaged->keptAs == juce::File();
             auto* settings = inMemoryOnly ? new juce::PropertySet() : appProperties.getUserSettings();
 
-            mainWindow = std::make_unique<AppWindow> (getApplicationName(), settings, inMemoryOnly, notice);
+            mainWindow = std::make_unique<AppWindow> (getApplicationName(), settings, inMemoryOnly, notice, noticeDetail);
             mainWindow->setVisible (true);
         }
 

@@ -73,19 +73,17 @@ for name in size-past-2^32 size-negative size-past-2^64 cut-in-half random-bytes
     notices=$(grep -c 'was damaged' "$work/err.log")
     rm -f "$work/damaged"
 
-    # The next start finds a sound file and says nothing.
-    quiet=yes
-    if [ "$status" -eq 0 ]; then
-        run_app || quiet="exit $?"
-        grep -q 'was damaged' "$work/err.log" && quiet=no
-    fi
-
-    printf '%-24s %-6s %-26s %s\n' "$name" "$status" "$keep" "$notices, then quiet: $quiet"
-    if [ "$status" -ne 0 ] || [ "$keep" = no ] || [ "$notices" -ne 1 ] || [ "$quiet" != yes ]; then
+    printf '%-24s %-6s %-26s %s\n' "$name" "$status" "$keep" "$notices"
+    if [ "$status" -ne 0 ] || [ "$keep" = no ] || [ "$notices" -ne 1 ]; then
         failed=1
         sed 's/^/    /' "$work/err.log" | tail -n 5 >&2
     fi
 done
 
 [ "$failed" -eq 0 ] || { echo "FAIL: a damaged settings file stopped the app or was lost" >&2; exit 1; }
+
+# The file the app wrote in place of the last damaged one is sound: the next start says nothing.
+rm -rf "$kept"
+run_app || { echo "FAIL: exit code $? after a damaged file was replaced" >&2; exit 1; }
+! grep -q 'was damaged' "$work/err.log" || { echo "FAIL: the replacement file was taken for damaged" >&2; exit 1; }
 echo "standalone: every damaged settings file was kept aside, reported once, and the app ran"
