@@ -2,15 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// One turn of the mouse wheel as one change gesture: the first notch begins
-// it, each notch sets the value, and a pause ends it, so a host records one
-// undo step or automation segment, not one per notch.
 namespace corvane_panel
 {
-class WheelGesture : private juce::Timer
+// A run of changes to one parameter as one change gesture: the first change
+// begins it and end() closes it, so a host records one undo step or
+// automation segment for the run, not one per change.
+class ChangeGesture
 {
 public:
-    ~WheelGesture() override { end(); }
+    ~ChangeGesture() { end(); }
 
     void set (juce::RangedAudioParameter& parameter, float rawValue)
     {
@@ -21,25 +21,40 @@ public:
             active = &parameter;
         }
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (rawValue));
-        startTimer (kPauseMs);
     }
 
     void end()
     {
-        stopTimer();
         if (active != nullptr)
             active->endChangeGesture();
         active = nullptr;
     }
 
-    bool isActive() const noexcept { return active != nullptr; }
+private:
+    juce::RangedAudioParameter* active = nullptr;
+};
+
+// One turn of the mouse wheel: the notches of a turn are one gesture, and a
+// pause ends it.
+class WheelGesture : private juce::Timer
+{
+public:
+    void set (juce::RangedAudioParameter& parameter, float rawValue)
+    {
+        gesture.set (parameter, rawValue);
+        startTimer (kPauseMs);
+    }
 
     // A pause this long ends the turn.
     static constexpr int kPauseMs = 300;
 
 private:
-    void timerCallback() override { end(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        gesture.end();
+    }
 
-    juce::RangedAudioParameter* active = nullptr;
+    ChangeGesture gesture;
 };
 } // namespace corvane_panel

@@ -163,6 +163,7 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
             const auto param = *page.paramId;
             panelKey.setSubLegend (corvane::rangeLegend (page));
             panelKey.onDragSteps = [this, &row] (float steps) { dragPage (row.index, steps); };
+            panelKey.onDragEnd = [this] { dragGesture.end(); };
             panelKey.onWheelNotches = [this, &page, param] (int notches, bool fine)
             {
                 if (dataEntry.selectedPage() != param)

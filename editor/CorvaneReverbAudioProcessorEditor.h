@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeGesture.h"
 #include "DataEntry.h"
 #include "EngineParams.h"
 #include "Lamp.h"
@@ -11,7 +12,6 @@
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
 #include "views/PeakMeter.h"
-#include "WheelGesture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -111,6 +111,7 @@ private:
     juce::TextEditor presetNameField;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
     corvane_panel::WheelGesture wheelGesture;
+    corvane_panel::ChangeGesture dragGesture; // from a page key's press to its release
     float displayWheelRemainder = 0.0f;
     corvane::PeakMeter inMeter, outMeter;
     juce::String statusText;
@@ -186,6 +187,7 @@ private:
     void writeParameter (corvane::Param param, float value);
     void writeEffectMode (EffectMode mode);
     void carryOut (const corvane::DataEntry::Outcome& outcome);
+    // A drag on a page key moves its parameter as UP and DOWN do, in one gesture.
     void dragPage (int row, float steps);
     // One wheel notch moves a parameter as UP and DOWN do; with shift by a tenth of
     // that, or the parameter's own step if coarser. One gesture per turn.

@@ -28,7 +28,10 @@ void CorvaneReverbAudioProcessorEditor::nudgeSelected (int direction) { carryOut
 
 void CorvaneReverbAudioProcessorEditor::dragPage (int row, float steps)
 {
-    carryOut (dataEntry.drag (corvane::parameterPages[(size_t) row], steps));
+    const auto outcome = dataEntry.drag (corvane::parameterPages[(size_t) row], steps);
+    if (outcome.param)
+        dragGesture.set (corvane::parameterOf (plugin.state, *outcome.param), rawValue (*outcome.param) + outcome.value);
+    refreshPanel();
 }
 
 void CorvaneReverbAudioProcessorEditor::appendEntry (juce::juce_wchar c)

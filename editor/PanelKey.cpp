@@ -151,6 +151,8 @@ void PanelKey::mouseUp (const juce::MouseEvent& e)
         // A drag adjustment never ends in a click; the key only returns to its resting look.
         dragging = false;
         setState (isMouseOver() ? buttonOver : buttonNormal);
+        if (onDragEnd != nullptr)
+            onDragEnd();
         return;
     }
 

@@ -15,8 +15,9 @@ class PanelKey : public juce::Button
 public:
     PanelKey();
 
-    // Whole drag steps, positive right or up.
+    // Whole drag steps, positive right or up, and the drag's end at the release.
     std::function<void (float)> onDragSteps;
+    std::function<void()> onDragEnd;
     // Whole wheel notches, positive up; fine with shift held.
     std::function<void (int notches, bool fine)> onWheelNotches;
     // Ctrl-click (Cmd-click on macOS): instead of a click.

@@ -121,6 +121,28 @@ TEST (PanelHelp, TheWheelStepsAPageAsUpAndDownDoInOneGesturePerTurn)
     EXPECT_TRUE (editor.key (A::KeyGroup::lowCutKeys, 1).isLit());
 }
 
+TEST (PanelHelp, ADragOnAPageKeyIsOneGestureFromPressToRelease)
+{
+    WindowRig rig;
+    auto& sizeKey = rig.pageKey (Param::size);
+    rig.recorder.events.clear();
+
+    // Several steps up in one drag.
+    corvane_test::dragUp (sizeKey, 40, 8);
+    const auto afterFirst = rig.raw (Param::size);
+    EXPECT_GE (afterFirst, 72.0f);
+    const auto counts = gestureCounts (rig.recorder, Param::size);
+    EXPECT_EQ (counts[0], 1);
+    EXPECT_GE (counts[1], 2);
+    EXPECT_EQ (counts[2], 1);
+
+    // The next drag, down, is a gesture of its own.
+    corvane_test::dragUp (sizeKey, -24, 4);
+    EXPECT_LT (rig.raw (Param::size), afterFirst);
+    EXPECT_EQ (gestureCounts (rig.recorder, Param::size)[0], 2);
+    EXPECT_EQ (gestureCounts (rig.recorder, Param::size)[2], 2);
+}
+
 TEST (PanelHelp, CommandClickPutsAPageOrADisplayBackToItsDefault)
 {
     WindowRig rig;

@@ -69,6 +69,26 @@ inline void commandClickOn (juce::Component& target, std::optional<juce::Point<i
     juce::ModifierKeys::currentModifiers = {};
 }
 
+// Presses on the middle of a component, drags the pointer up by distance in
+// even moves and releases it, through its window.
+inline void dragUp (juce::Component& target, int distance, int moves)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+    const auto start = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<float> at, juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time += 20);
+    };
+    const auto end = start.translated (0.0f, (float) -distance);
+    send (start, juce::ModifierKeys::leftButtonModifier);
+    for (int i = 1; i <= moves; ++i)
+        send (start.translated (0.0f, (float) (-distance * i / moves)), juce::ModifierKeys::leftButtonModifier);
+    send (end, {});
+}
+
 // Moves the pointer over a point of a component, as the windowing system reports a move.
 inline void hoverOver (juce::Component& target, juce::Point<int> local)
 {
