@@ -48,23 +48,23 @@ protected:
             ASSERT_NE (editor, nullptr);
             editor->addToDesktop (0);
             editor->setVisible (true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) lifetime.count());
-
-            // JUCE's LV2 host embeds the plug-in's window in one that answers
-            // each resize of it with a call posted to itself: that window must
-            // see its last calls before it goes, as a host's would.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) lifetime.count() + 20);
             editor->setVisible (false);
             editor->removeFromDesktop();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-            editor.reset();
+
+            // JUCE's LV2 host embeds the plug-in's window in one that answers
+            // each resize of it with a call posted to itself, so a closed
+            // editor and its instance go only after the next life's messages.
+            retireClosed();
+            closed = Closed { std::move (instance), std::move (editor) };
+            ++lives;
+            return;
         }
-        else
+
+        for (const auto end = std::chrono::steady_clock::now() + lifetime; std::chrono::steady_clock::now() < end;)
         {
-            for (const auto end = std::chrono::steady_clock::now() + lifetime; std::chrono::steady_clock::now() < end;)
-            {
-                changeParameters();
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
+            changeParameters();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         changeParameters();
 
@@ -86,6 +86,24 @@ protected:
         other.join();
         messageManager->setCurrentThreadAsMessageThread();
     }
+
+    void retireClosed()
+    {
+        closed.editor.reset();
+        closed.instance.reset();
+    }
+
+    void TearDown() override
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        retireClosed();
+    }
+
+    struct Closed
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    } closed;
 
     int lives = 0;
 };
