@@ -87,23 +87,15 @@ std::optional<DamagedSettings> checkSettingsFile (const juce::File& file)
     return damaged;
 }
 
-juce::String describe (const DamagedSettings& damaged, const juce::File& file)
+juce::String describe (const DamagedSettings& damaged, const juce::File& file, bool withFullPaths)
 {
-    auto text = "The settings file " + file.getFullPathName() + " was damaged (" + damaged.problem + "). ";
+    const auto name = [withFullPaths] (const juce::File& f) { return withFullPaths ? f.getFullPathName() : f.getFileName(); };
+    const auto text = "The settings file " + name (file) + " was damaged (" + damaged.problem + "). ";
 
     if (damaged.keptAs == juce::File())
-        return text + "It could not be moved aside, so it was left alone and this run keeps its settings in memory only.";
+        return text + "It could not be moved aside, so this run keeps its settings in memory only.";
 
-    text += "It was kept as " + damaged.keptAs.getFullPathName() + ", and ";
-    return text
-        + (damaged.partRestored ? "the rest of it was read: the plug-in starts from its defaults." : "the app starts from its defaults.");
-}
-juce::String briefly (const DamagedSettings& damaged)
-{
-    if (damaged.keptAs == juce::File())
-        return "The settings file is damaged and could not be moved aside: this run keeps its settings in memory only.";
-
-    return "The settings file was damaged (" + damaged.problem + "). It was kept as " + damaged.keptAs.getFileName()
-        + (damaged.partRestored ? "; the plug-in starts from its defaults." : "; the app starts from its defaults.");
+    return text + "It was kept as " + name (damaged.keptAs)
+        + (damaged.partRestored ? "; the rest was read, and the plug-in starts from its defaults." : "; the app starts from its defaults.");
 }
 } // namespace corvane::standalone

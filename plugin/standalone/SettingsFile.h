@@ -23,9 +23,7 @@ struct DamagedSettings
 // a damaged saved state) is written back in its place.
 std::optional<DamagedSettings> checkSettingsFile (const juce::File& file);
 
-// What happened, with full paths, for standard error.
-juce::String describe (const DamagedSettings& damaged, const juce::File& file);
-
-// The same in a few words, for the notice above the panel.
-juce::String briefly (const DamagedSettings& damaged);
+// What happened, in one line: with full paths for standard error, with file
+// names alone for the notice above the panel.
+juce::String describe (const DamagedSettings& damaged, const juce::File& file, bool withFullPaths = true);
 } // namespace corvane::standalone

@@ -131,7 +131,7 @@ namespace
             juce::String notice, noticeDetail;
             if (damaged.has_value())
             {
-                notice = briefly (*damaged);
+                notice = describe (*damaged, settingsFile, false);
                 noticeDetail = describe (*damaged, settingsFile);
                 std::fprintf (stderr, "%s: %s\n", JucePlugin_Name, noticeDetail.toRawUTF8());
             }
