@@ -1,12 +1,15 @@
 // Times LV2 reverbs side by side through JUCE's lilv-based LV2 host, as a
 // JUCE-based DAW runs them: each at its defaults, 48 kHz stereo noise in
 // 512-sample blocks, the plug-ins taking turns round by round so that a busy
-// moment of the machine falls on all of them alike.
+// moment of the machine falls on all of them alike. A plug-in with one input
+// gets the left channel; its layout is named beside it in the table.
 //
 //   corvane-peer-bench [--rounds N] [--seconds S] NAME=URI...
 //
 // Prints, per plug-in, the median CPU time per 10 s of audio, the realtime
-// factor, and the speed relative to the first plug-in named.
+// factor, and the speed relative to the first plug-in named. A plug-in after
+// the first that cannot be loaded is left out with a message; the first is
+// the reference, so the run stops without it.
 
 #include "BenchmarkInput.h"
 
@@ -28,6 +31,7 @@ struct Peer
     std::string name, uri;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::vector<double> secondsPerRound;
+    int inputs = 0, outputs = 0;
 };
 
 int usage (const char* message)
@@ -42,18 +46,19 @@ int usage (const char* message)
 }
 
 // One pass of the input through the plug-in, in blocks; the CPU seconds it took.
-double timeOnePass (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input)
+double timeOnePass (Peer& peer, const juce::AudioBuffer<float>& input)
 {
-    juce::AudioBuffer<float> block (std::max (2, plugin.getTotalNumOutputChannels()), kBlock);
+    // The host runs the plug-in in place: the block holds its inputs and its outputs.
+    juce::AudioBuffer<float> block (std::max ({ 2, peer.inputs, peer.outputs }), kBlock);
     juce::MidiBuffer midi;
     double seconds = 0.0;
     for (int start = 0; start + kBlock <= input.getNumSamples(); start += kBlock)
     {
         block.clear();
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < std::min (2, peer.inputs); ++c)
             block.copyFrom (c, 0, input, c, start, kBlock);
         const auto begin = std::chrono::steady_clock::now();
-        plugin.processBlock (block, midi);
+        peer.instance->processBlock (block, midi);
         seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
     }
     return seconds;
@@ -88,31 +93,50 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     juce::LV2PluginFormat format;
-    for (auto& peer : peers)
+    for (auto peer = peers.begin(); peer != peers.end();)
     {
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, peer.uri);
+        format.findAllTypesForFile (types, peer->uri);
         juce::String error = "not found on LV2_PATH";
         if (! types.isEmpty())
-            peer.instance = format.createInstanceFromDescription (*types[0], kRate, kBlock, error);
-        if (peer.instance == nullptr)
+            peer->instance = format.createInstanceFromDescription (*types[0], kRate, kBlock, error);
+        if (peer->instance != nullptr)
         {
-            std::fprintf (stderr, "corvane-peer-bench: cannot load %s (%s): %s\n", peer.name.c_str(), peer.uri.c_str(), error.toRawUTF8());
-            return 1;
+            peer->instance->enableAllBuses();
+            // A plug-in that is not stereo keeps its own layout: the host refuses any other.
+            peer->instance->setPlayConfigDetails (2, 2, kRate, kBlock);
+            peer->inputs = peer->instance->getTotalNumInputChannels();
+            peer->outputs = peer->instance->getTotalNumOutputChannels();
+            if (peer->inputs < 1 || peer->outputs < 1)
+            {
+                error = "no audio input or no audio output";
+                peer->instance.reset();
+            }
         }
-        peer.instance->enableAllBuses();
-        peer.instance->setPlayConfigDetails (2, 2, kRate, kBlock);
-        peer.instance->prepareToPlay (kRate, kBlock);
+        if (peer->instance == nullptr)
+        {
+            const bool reference = peer == peers.begin();
+            std::fprintf (stderr, "corvane-peer-bench: cannot load %s (%s): %s%s\n", peer->name.c_str(), peer->uri.c_str(),
+                          error.toRawUTF8(), reference ? "" : "; left out");
+            if (reference)
+                return 1;
+            peer = peers.erase (peer);
+            continue;
+        }
+        if (peer->inputs != 2 || peer->outputs != 2)
+            peer->name += " (" + std::to_string (peer->inputs) + " in, " + std::to_string (peer->outputs) + " out)";
+        peer->instance->prepareToPlay (kRate, kBlock);
+        ++peer;
     }
 
     const auto input = benchmarkNoise ((int) (audioSeconds * kRate), 0.5f);
 
     // One unmeasured pass each, so every plug-in starts warm.
     for (auto& peer : peers)
-        timeOnePass (*peer.instance, input);
+        timeOnePass (peer, input);
     for (int round = 0; round < rounds; ++round)
         for (auto& peer : peers)
-            peer.secondsPerRound.push_back (timeOnePass (*peer.instance, input));
+            peer.secondsPerRound.push_back (timeOnePass (peer, input));
 
     auto median = [] (std::vector<double> values)
     {
