@@ -11,7 +11,7 @@
 #   there too (ordered-lifecycle.patch).
 # The plug-in builds its own copy of each with the fixes in vst3-wrapper/ and
 # lv2-client/ applied; the rest of the framework stays as Debian ships it, but
-# for the Linux windowing below.
+# for the message thread lock and the Linux windowing below.
 # Configuring fails if a patch no longer applies.
 
 find_program(CORVANE_PATCH_PROGRAM patch REQUIRED)
@@ -114,3 +114,10 @@ endfunction()
 # a share of a core. The fix lets the frame timer rest while a window is idle.
 corvane_patch_module_source(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/gui-basics/fixes.patch"
     native/juce_linux_Windowing.cpp)
+
+# A thread that takes the message thread's lock may see it gained while the
+# message thread is still signalling it, and destroy the lock under it: the
+# clients take that lock whenever they build or destroy the processor. The fix
+# waits for the message thread to let go first.
+corvane_patch_module_source(juce_events "${CMAKE_CURRENT_LIST_DIR}/events/fixes.patch"
+    messages/juce_MessageManager.cpp)
