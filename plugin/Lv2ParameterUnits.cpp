@@ -1,9 +1,8 @@
-// The units the LV2 bundle gives the parameters, from the parameter table. The
-// plug-in's own client copy (lv2-client/) asks for them as it writes dsp.ttl.
+// The units come from the parameter table, found by the parameter's ID.
+
+#include "Lv2ParameterUnits.h"
 
 #include "ParameterTable.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 juce::String getLv2ParameterUnit (const juce::AudioProcessorParameter& parameter)
 {

@@ -1,17 +1,14 @@
-# Debian's JUCE 7.0.5 plug-in clients, compiled into the plug-in, let a host
-# crash it:
-# - the VST3 wrapper reads outside the block for a damaged state trailer,
-#   overruns its scratch buffers for a block larger than prepared, and
-#   allocates on every block;
-# - the LV2 client trusts the size written in front of its saved state, and an
-#   exception thrown there ends the host's process; the bundle description it
-#   writes fails the LV2 schemas and gives the parameters no units;
-# - both build the processor on the host's thread while the plug-in's own
-#   message thread may already run its timers, and the LV2 client destroys it
-#   there too (ordered-lifecycle.patch).
-# The plug-in builds its own copy of each with the fixes in vst3-wrapper/ and
-# lv2-client/ applied; the rest of the framework stays as Debian ships it, but
-# for the message thread lock and the Linux windowing below.
+# The plug-in compiles patched copies of a few of Debian's JUCE 7.0.5 files;
+# the rest of the framework stays as Debian ships it:
+# - the VST3 wrapper (with juce_VST3Common.h) and the LV2 client: first faults
+#   that let a host crash the plug-in or make it allocate on the audio thread;
+#   then, in the LV2 client, the bundle's units, class and licence, and
+#   mistakes in the bundle the framework writes; last, both clients build and
+#   destroy the processor while the plug-in's message thread is held;
+# - the message thread lock (juce_events) and the Linux windows' frame timer
+#   (juce_gui_basics).
+# One patch per fault, applied in the order listed. Each patch's header says
+# what the fault is, how it shows, and which test proves the fix.
 # Configuring fails if a patch no longer applies.
 
 find_program(CORVANE_PATCH_PROGRAM patch REQUIRED)
@@ -31,10 +28,11 @@ function(corvane_apply_patch what patch work)
 endfunction()
 
 # corvane_patch_plugin_client(FORMAT PATCHES patch... ENTRY file FILES file...)
-# Copies the files, applies the patches in order, and compiles ENTRY in place
-# of the module's own source for the format.
+# Copies the files, applies the patches (paths from this folder) in order, and
+# compiles ENTRY in place of the module's own source for the format.
 function(corvane_patch_plugin_client format)
     cmake_parse_arguments(ARG "" "ENTRY" "PATCHES;FILES" ${ARGN})
+    list(TRANSFORM ARG_PATCHES PREPEND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/")
     set(files ${ARG_FILES})
     set(entry ${ARG_ENTRY})
     string(TOLOWER "${format}" lower)
@@ -64,22 +62,45 @@ endfunction()
 set(corvane_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 
 corvane_patch_plugin_client(VST3
-    PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper/fixes.patch" "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper/ordered-lifecycle.patch"
+    PATCHES
+        vst3-wrapper/state-trailer-size.patch
+        vst3-wrapper/private-state-data.patch
+        vst3-wrapper/negative-sample-count.patch
+        vst3-wrapper/blocks-larger-than-prepared.patch
+        vst3-wrapper/no-allocation-per-block.patch
+        vst3-wrapper/ordered-lifecycle.patch
     ENTRY juce_VST3_Wrapper.cpp
     FILES "${corvane_client_dir}/VST3/juce_VST3_Wrapper.cpp" "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 # The wrapper's own "../utility/..." includes resolve against the module folder.
 target_include_directories(Corvane_VST3 PRIVATE "${corvane_client_dir}/VST3")
 
 corvane_patch_plugin_client(LV2
-    PATCHES "${CMAKE_CURRENT_LIST_DIR}/lv2-client/fixes.patch" "${CMAKE_CURRENT_LIST_DIR}/lv2-client/ordered-lifecycle.patch"
+    PATCHES
+        # Faults that can crash the host
+        lv2-client/state-size-check.patch
+        lv2-client/no-exceptions-into-host.patch
+        # What the bundle says of the plug-in
+        lv2-client/parameter-units.patch
+        lv2-client/plugin-class-and-licence.patch
+        # Mistakes in the bundle the framework writes
+        lv2-client/boolean-switches.patch
+        lv2-client/program-property.patch
+        lv2-client/scale-point-units.patch
+        lv2-client/doap-project.patch
+        lv2-client/empty-maintainer-links.patch
+        lv2-client/ui-feature-lists.patch
+        # Last: made against the result of all the above
+        lv2-client/ordered-lifecycle.patch
     ENTRY juce_LV2_Client.cpp
     FILES "${corvane_client_dir}/LV2/juce_LV2_Client.cpp")
 
-# The module's own source with one of its files replaced by a patched copy:
-# the source is copied with its includes pointing back into the module, but
-# for each patched file, which it takes from the copy.
+# The module's own source with one of its files replaced by a patched copy
+# (the patch's path from this folder): the source is copied with its includes
+# pointing back into the module, but for each patched file, which it takes from
+# the copy.
 function(corvane_patch_module_source module patch)
     set(files ${ARGN})
+    set(patch "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${patch}")
     set(module_dir "${JUCE_MODULES_DIR}/${module}")
     set(dir "${CMAKE_BINARY_DIR}/patched-${module}")
     set(work "${dir}/work")
@@ -109,15 +130,8 @@ function(corvane_patch_module_source module patch)
     set_source_files_properties("${dir}/${module}.cpp" PROPERTIES COMPILE_OPTIONS "-w")
 endfunction()
 
-# On Linux every window wakes the message thread at the display's frame rate
-# (100 Hz without one) even when nothing is drawn: an idle editor would cost
-# a share of a core. The fix lets the frame timer rest while a window is idle.
-corvane_patch_module_source(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/gui-basics/fixes.patch"
+corvane_patch_module_source(juce_gui_basics gui-basics/idle-frame-timer.patch
     native/juce_linux_Windowing.cpp)
 
-# A thread that takes the message thread's lock may see it gained while the
-# message thread is still signalling it, and destroy the lock under it: the
-# clients take that lock whenever they build or destroy the processor. The fix
-# waits for the message thread to let go first.
-corvane_patch_module_source(juce_events "${CMAKE_CURRENT_LIST_DIR}/events/fixes.patch"
+corvane_patch_module_source(juce_events events/message-lock.patch
     messages/juce_MessageManager.cpp)
