@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/build.sh
+# Every header compiles alone and no file includes out of its folder.
+BUILD_TARGETS=corvane_walls scripts/build.sh
 
 # -noreset: otherwise the X server resets whenever its last client leaves, and a
 # test connecting at that moment loses its connection (SIGPIPE).
