@@ -116,7 +116,7 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
 
     layOutChildren();
     refreshPanel();
-    startTimerHz (20);
+    startTimerHz (kPollHz);
     built = true;
 }
 

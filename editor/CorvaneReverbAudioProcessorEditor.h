@@ -22,7 +22,8 @@
 
 // The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window,
 // its keys built from one table (PanelKeys.h). It never listens to parameters;
-// a 20 Hz timer polls them, and each change on the panel refreshes it once.
+// a timer polls them (kPollHz while anything moves, less at rest), and each
+// change on the panel refreshes it once.
 class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
                                           public juce::TooltipClient,
                                           private juce::Timer
@@ -71,7 +72,6 @@ public:
     // Program, filter and preset keys
     void applyReverbProgram (int program);
     // An echo or delay mode; the reverb alone is a reverb program's business.
-    void selectEffectMode (EffectMode mode);
     void applyEchoProgram (int program);
     void stepPreset (int delta);
     void savePresetFromPanel();

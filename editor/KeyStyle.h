@@ -5,7 +5,7 @@ namespace corvane_panel
 // What a panel key is for; its stripe colour and LED follow from it.
 enum class KeyStyle
 {
-    Preset = 0,
+    Filter = 0, // LOW CUT, HIGH CUT and the RT ranges: plain, lit on their value
     ReverbPage,
     EchoPage,
     ReverbProgram,

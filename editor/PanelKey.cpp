@@ -17,7 +17,7 @@ juce::Colour stripeColour (KeyStyle style)
         case KeyStyle::MemoryWrite:
         case KeyStyle::MemoryRead: return palette::stripeLavender;
         case KeyStyle::EchoProgram: return palette::stripeTeal;
-        case KeyStyle::Preset:
+        case KeyStyle::Filter:
         case KeyStyle::Digit:
         case KeyStyle::Enter:
         case KeyStyle::Function:

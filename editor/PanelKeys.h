@@ -120,7 +120,7 @@ namespace detail
 
         for (int section = 0; section < (int) corvane::kFilterKeyGroups.size(); ++section)
             for (int k = 0; k < (int) kKeysPerFilterGroup; ++k)
-                add ({ kFilterGroups[section], k, KeyStyle::Preset, corvane::kFilterKeyGroups[(size_t) section].legends[(size_t) k], "",
+                add ({ kFilterGroups[section], k, KeyStyle::Filter, corvane::kFilterKeyGroups[(size_t) section].legends[(size_t) k], "",
                        layout::filterKeys (section).cell (k), A::jumpFilter, L::filterValue });
 
         for (int i = 0; i < (int) corvane::parameterPages.size(); ++i)

@@ -63,12 +63,6 @@ void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
     refreshPanel();
 }
 
-void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)
-{
-    writeEffectMode (mode);
-    refreshPanel();
-}
-
 void CorvaneReverbAudioProcessorEditor::writeEffectMode (EffectMode mode)
 {
     const auto first = (int) EffectMode::echo1, last = (int) EffectMode::delay2;

@@ -45,11 +45,9 @@ inline float cosSmall (float x) noexcept
     return 1.0f + x2 * (-0.5f + x2 * (4.1666668e-2f + x2 * (-1.3888889e-3f + x2 * (2.4801587e-5f + x2 * -2.7557319e-7f))));
 }
 
-// Beyond this the reduction in sinInRange loses accuracy; the library takes over.
+// Beyond this the reduction in sinInRange loses accuracy; its callers, phases
+// and bounded samples, stay far inside.
 constexpr float kSinInRangeLimit = 1.0e4f;
-
-// sin(x) for any x: the library takes arguments too large to reduce in single precision.
-inline float fastSin (float x) noexcept { return std::abs (x) <= kSinInRangeLimit ? sinInRange (x) : std::sin (x); }
 
 // e^x for |x| <= 87: x = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to
 // r^7 (relative remainder below 1e-8), and 2^k placed in the exponent bits.
@@ -91,7 +89,4 @@ inline float exp2Small (float x) noexcept
     const float t = x * 0.693147180559945309417f;
     return 1.0f + t * (1.0f + t * (0.5f + t * (1.0f / 6.0f + t * (1.0f / 24.0f))));
 }
-
-// 2^x for any x: the library beyond the small range.
-inline float fastExp2 (float x) noexcept { return std::abs (x) <= kExp2SmallLimit ? exp2Small (x) : std::exp2 (x); }
 } // namespace corvane::dsp

@@ -248,10 +248,11 @@ void CorvaneReverbAudioProcessor::setStateInformation (const void* data, int siz
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor()
+corvane::PanelLink CorvaneReverbAudioProcessor::panelLink() noexcept
 {
-    return new CorvaneReverbAudioProcessorEditor (
-        { *this, valueTreeState, presetManager, inputLevelDb, outputLevelDb, inputPeak, buzzerOn, buzzerTrigger, editorWidth });
+    return { *this, valueTreeState, presetManager, inputLevelDb, outputLevelDb, inputPeak, buzzerOn, buzzerTrigger, editorWidth };
 }
+
+juce::AudioProcessorEditor* CorvaneReverbAudioProcessor::createEditor() { return new CorvaneReverbAudioProcessorEditor (panelLink()); }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new CorvaneReverbAudioProcessor(); }

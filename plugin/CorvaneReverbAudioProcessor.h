@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CircuitDna.h"
+#include "PanelLink.h"
 #include "ParameterSnapshot.h"
 #include "PresetManager.h"
 #include "ReverbEngine.h"
@@ -47,8 +48,8 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
     corvane::PresetManager& getPresetManager() noexcept { return presetManager; }
 
-    // Peak since the last call; the editor's headroom lamps take it once per tick.
-    float takeInputPeak() noexcept { return inputPeak.exchange (0.0f); }
+    // What the panel reaches of the plug-in.
+    corvane::PanelLink panelLink() noexcept;
 
     std::atomic<bool> buzzerTrigger { false };
     std::atomic<bool> buzzerOn { false };

@@ -141,7 +141,7 @@ TEST (PanelKey, StylesGiveStripeAndLed)
     };
 
     const Case cases[] {
-        { KeyStyle::Preset, 0xff8e8e8e, true },      { KeyStyle::ReverbPage, 0xff8fa3a8, true },
+        { KeyStyle::Filter, 0xff8e8e8e, true },      { KeyStyle::ReverbPage, 0xff8fa3a8, true },
         { KeyStyle::EchoPage, 0xff8fa3a8, true },    { KeyStyle::ReverbProgram, 0xffb18cff, true },
         { KeyStyle::EchoProgram, 0xff5fd4c4, true }, { KeyStyle::MemoryWrite, 0xffb18cff, false },
         { KeyStyle::MemoryRead, 0xffb18cff, false }, { KeyStyle::Digit, 0xff8e8e8e, false },

@@ -258,13 +258,13 @@ TEST (BlockCallback, InputPeakIsHeldCappedAndTakenOnce)
     block.clear();
     block.setSample (1, 3, -0.7f);
     processor.processBlock (block, midi);
-    EXPECT_FLOAT_EQ (processor.takeInputPeak(), 0.7f);
-    EXPECT_EQ (processor.takeInputPeak(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.panelLink().inputPeak.exchange (0.0f), 0.7f);
+    EXPECT_EQ (processor.panelLink().inputPeak.exchange (0.0f), 0.0f);
 
     block.clear();
     block.setSample (0, 3, 3.0f);
     processor.processBlock (block, midi);
-    EXPECT_EQ (processor.takeInputPeak(), 1.5f);
+    EXPECT_EQ (processor.panelLink().inputPeak.exchange (0.0f), 1.5f);
 }
 
 TEST (BlockCallback, NonFiniteInputDoesNotSilenceTheReverb)
