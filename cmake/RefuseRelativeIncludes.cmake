@@ -1,7 +1,7 @@
 # Fails for any `#include "../` in the project's sources: a library takes
 # another's headers by linking it, which the include paths then show.
 file(GLOB_RECURSE files
-    "${ROOT}/engine/*" "${ROOT}/state/*" "${ROOT}/presets/*" "${ROOT}/editor/*"
+    "${ROOT}/engine/*" "${ROOT}/state/*" "${ROOT}/presets/*" "${ROOT}/panel/*" "${ROOT}/editor/*"
     "${ROOT}/plugin/*" "${ROOT}/tools/*" "${ROOT}/tests/*" "${ROOT}/bench/*")
 list(FILTER files INCLUDE REGEX "\\.(h|cpp)$")
 if(NOT files)

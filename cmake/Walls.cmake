@@ -11,16 +11,27 @@ add_custom_target(corvane_walls
     COMMENT "Checking that no file includes by a path out of its folder"
     VERBATIM)
 
-# corvane_compile_headers_alone(target header...)
+# corvane_compile_headers_alone(target [WITHOUT_GUI] header...)
 # One translation unit per header, compiled with the target's include paths,
-# definitions and options and nothing else.
+# definitions and options and nothing else. WITHOUT_GUI: neither the headers
+# nor the target's own sources may reach the framework's graphics or GUI.
 function(corvane_compile_headers_alone target)
+    cmake_parse_arguments(ARG "WITHOUT_GUI" "" "" ${ARGN})
+    set(files ${ARG_UNPARSED_ARGUMENTS})
+    set(check "")
+    if(ARG_WITHOUT_GUI)
+        get_target_property(own_sources ${target} SOURCES)
+        list(APPEND files ${own_sources})
+        string(CONCAT check "#if defined (JUCE_GRAPHICS_H_INCLUDED) || defined (JUCE_GUI_BASICS_H_INCLUDED)\n"
+                            " #error \"${target} must not reach the framework's graphics or GUI\"\n#endif\n")
+    endif()
+
     set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}-headers-alone")
     set(sources)
-    foreach(header IN LISTS ARGN)
-        get_filename_component(path "${header}" ABSOLUTE)
-        string(MAKE_C_IDENTIFIER "${header}" id)
-        file(CONFIGURE OUTPUT "${out}/${id}.cpp" CONTENT "#include \"${path}\"\n")
+    foreach(file IN LISTS files)
+        get_filename_component(path "${file}" ABSOLUTE)
+        string(MAKE_C_IDENTIFIER "${file}" id)
+        file(CONFIGURE OUTPUT "${out}/${id}.cpp" CONTENT "#include \"${path}\"\n${check}")
         list(APPEND sources "${out}/${id}.cpp")
     endforeach()
 

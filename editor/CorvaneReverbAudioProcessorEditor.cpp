@@ -155,7 +155,7 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
         if (row.param)
         {
             panelKey.setLegends (juce::String (row.upperLegend) + " - OFF", {});
-            panelKey.onStateChange = [this, &panelKey, &row] { updateSwitchKey (panelKey, row.upperLegend); };
+            panelKey.onStateChange = [this, &panelKey, &row] { updateSwitchKey (panelKey, row); };
         }
         if (row.group == KeyGroup::pageKeys)
         {
@@ -210,7 +210,7 @@ void CorvaneReverbAudioProcessorEditor::resized()
     if (built)
         plugin.editorWidth.store (getWidth());
     canvas.setTransform (juce::AffineTransform::scale (canvasScale()));
-    canvas.setBounds (layout::canvas.toRect());
+    canvas.setBounds (toRect (layout::canvas));
     layOutChildren();
 }
 
@@ -226,21 +226,21 @@ void CorvaneReverbAudioProcessorEditor::layOutChildren()
 {
     for (int i = 0; i < (int) displays.size(); ++i)
     {
-        displays[(size_t) i].setBounds (layout::display (i).toRect());
-        headroomLamps[(size_t) i].setBounds (layout::headroomLamps.cell (i).toRect());
+        displays[(size_t) i].setBounds (toRect (layout::display (i)));
+        headroomLamps[(size_t) i].setBounds (toRect (layout::headroomLamps.cell (i)));
     }
 
     for (size_t i = 0; i < kKeys.size(); ++i)
-        keys[i].setBounds (kKeys[i].box.toRect());
+        keys[i].setBounds (toRect (kKeys[i].box));
 
-    inMeter.setBounds (layout::meters.cell (0).toRect());
-    outMeter.setBounds (layout::meters.cell (1).toRect());
-    presetNameField.setBounds (layout::presetNameField.toRect());
-    dnaLabel.setBounds (layout::dnaLabel.toRect());
+    inMeter.setBounds (toRect (layout::meters.cell (0)));
+    outMeter.setBounds (toRect (layout::meters.cell (1)));
+    presetNameField.setBounds (toRect (layout::presetNameField));
+    dnaLabel.setBounds (toRect (layout::dnaLabel));
 
     for (auto* overlay : { presetBrowser.get(), curvePanel.get() })
         if (overlay != nullptr)
-            overlay->setBounds (layout::overlay.toRect());
+            overlay->setBounds (toRect (layout::overlay));
 }
 
 //==============================================================================
@@ -304,7 +304,7 @@ void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Com
     }
 
     overlay = (this->*create)();
-    overlay->setBounds (layout::overlay.toRect());
+    overlay->setBounds (toRect (layout::overlay));
     canvas.addAndMakeVisible (*overlay);
     overlay->toFront (false);
     overlayKey.setLit (true);

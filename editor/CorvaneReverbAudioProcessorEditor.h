@@ -3,9 +3,10 @@
 #include "ChangeGesture.h"
 #include "DataEntry.h"
 #include "EngineParams.h"
+#include "KeyTable.h"
 #include "Lamp.h"
+#include "PanelGeometry.h"
 #include "PanelKey.h"
-#include "PanelKeys.h"
 #include "PanelLink.h"
 #include "PanelTips.h"
 #include "Parameters.h"
@@ -21,7 +22,7 @@
 #include <vector>
 
 // The front panel: a fixed canvas (PanelLayout.h) scaled uniformly to the window,
-// its keys built from one table (PanelKeys.h). It never listens to parameters;
+// its keys built from one table (KeyTable.h). It never listens to parameters;
 // a timer polls them (kPollHz while anything moves, less at rest), and each
 // change on the panel refreshes it once.
 class CorvaneReverbAudioProcessorEditor : public juce::AudioProcessorEditor,
@@ -185,7 +186,8 @@ private:
     // Writes a parameter in a change gesture and leaves the refresh to the caller,
     // so that a key writing many parameters refreshes the panel once.
     void writeParameter (corvane::Param param, float value);
-    void writeEffectMode (EffectMode mode);
+    // An echo or delay mode with its own times and feedback; the caller refreshes.
+    void selectEffectMode (EffectMode mode);
     void carryOut (const corvane::DataEntry::Outcome& outcome);
     // A drag on a page key moves its parameter as UP and DOWN do, in one gesture.
     void dragPage (int row, float steps);
@@ -199,7 +201,7 @@ private:
     std::optional<int> readoutAt (juce::Point<int> canvasPoint) const;
     // The parameter a display shows now, with the step its page keys move it by.
     corvane::DataEntry::Selection displayedParameter (int slot) const;
-    void updateSwitchKey (PanelKey& switchKey, const char* name);
+    void updateSwitchKey (PanelKey& switchKey, const corvane_panel::KeyRow& row);
     void hideValueEntry();
     void switchBuzzer();
     void openMemoryNamingDialog (int slot);

@@ -70,7 +70,7 @@ void CorvaneReverbAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent
 
     for (int i = 0; i < (int) displays.size(); ++i)
     {
-        if (corvane_panel::layout::display (i).toRect().contains (point))
+        if (toRect (corvane_panel::layout::display (i)).contains (point))
         {
             const auto target = dataEntry.typedEntryFor ((corvane::Display) i);
             beginValueEntry (target.param, target.step);
@@ -84,7 +84,7 @@ void CorvaneReverbAudioProcessorEditor::beginValueEntry (std::optional<corvane::
     const auto text = dataEntry.beginTypedEntry ({ param, step }, param ? rawValue (*param) : 0.0f);
     refreshPanel();
 
-    valueEntryField.setBounds (corvane_panel::layout::display (dataEntry.displaySlot()).toRect());
+    valueEntryField.setBounds (toRect (corvane_panel::layout::display (dataEntry.displaySlot())));
     valueEntryField.setText (text, juce::dontSendNotification);
     valueEntryField.setVisible (true);
     valueEntryField.toFront (false);
@@ -167,10 +167,10 @@ void CorvaneReverbAudioProcessorEditor::resetToDefault (corvane::Param param)
 std::optional<int> CorvaneReverbAudioProcessorEditor::readoutAt (juce::Point<int> point) const
 {
     for (int i = 0; i < (int) displays.size(); ++i)
-        if (corvane_panel::layout::display (i).toRect().contains (point))
+        if (toRect (corvane_panel::layout::display (i)).contains (point))
             return i;
     for (int i = 0; i < 2; ++i)
-        if (corvane_panel::layout::meters.cell (i).toRect().contains (point))
+        if (toRect (corvane_panel::layout::meters.cell (i)).contains (point))
             return (int) displays.size() + i;
     return std::nullopt;
 }

@@ -8,12 +8,12 @@ void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 {
     g.setGradientFill (juce::ColourGradient (palette::panelBase.brighter (0.05f), 0.0f, 0.0f, palette::panelBase.darker (0.06f), 0.0f,
                                              (float) layout::canvas.height, false));
-    g.fillRect (layout::canvas.toRect());
+    g.fillRect (toRect (layout::canvas));
 
-    drawPlate (g, layout::headerPlate.toFloat());
+    drawPlate (g, toFloat (layout::headerPlate));
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, layout::wordmark.toFloat(),
+        wordmark->drawWithin (g, toFloat (layout::wordmark),
                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop | juce::RectanglePlacement::onlyReduceInSize,
                               1.0f);
 
@@ -29,17 +29,17 @@ void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 
     g.setFont (corvane::monoFont (9.5f, 400));
     g.setColour (palette::legendGrey);
-    g.drawText (product, layout::productLegend.toFloat(), juce::Justification::topLeft, false);
+    g.drawText (product, toFloat (layout::productLegend), juce::Justification::topLeft, false);
 
-    drawEngravedText (g, "HEADROOM", layout::headroomLegend.toFloat(), juce::Justification::centredRight, 9.0f);
+    drawEngravedText (g, "HEADROOM", toFloat (layout::headroomLegend), juce::Justification::centredRight, 9.0f);
 
     const char* displayLegends[] { "SEC", "LEVEL", "DELAY", "DRY / WET" };
 
     for (int i = 0; i < 4; ++i)
     {
-        drawPlate (g, layout::displayPlates.cell (i).toFloat());
-        drawEngravedText (g, displayLegends[i], layout::displayLegend (i).toFloat(), juce::Justification::centred, 9.5f);
-        const auto window = layout::displayWindow (i).toFloat();
+        drawPlate (g, toFloat (layout::displayPlates.cell (i)));
+        drawEngravedText (g, displayLegends[i], toFloat (layout::displayLegend (i)), juce::Justification::centred, 9.5f);
+        const auto window = toFloat (layout::displayWindow (i));
         g.setColour (palette::windowFill);
         g.fillRoundedRectangle (window, 3);
         g.setColour (atAlpha (juce::Colours::black, 0.55f));
@@ -50,28 +50,28 @@ void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 
     for (int section = 0; section < 4; ++section)
     {
-        drawPlate (g, layout::filterPlate (section).toFloat());
-        drawEngravedText (g, filterLegends[section], layout::filterLegend (section).toFloat(), juce::Justification::centredLeft, 9.5f);
+        drawPlate (g, toFloat (layout::filterPlate (section)));
+        drawEngravedText (g, filterLegends[section], toFloat (layout::filterLegend (section)), juce::Justification::centredLeft, 9.5f);
     }
 
-    drawPlate (g, layout::parameterPlate.toFloat());
-    drawEngravedText (g, "PARAMETER", layout::parameterLegend.toFloat(), juce::Justification::centredLeft, 9.5f);
-    drawEngravedText (g, "SELECT  /  KEY IN VALUE  /  ENTER", layout::parameterHint.toFloat(), juce::Justification::centredRight, 9.0f);
+    drawPlate (g, toFloat (layout::parameterPlate));
+    drawEngravedText (g, "PARAMETER", toFloat (layout::parameterLegend), juce::Justification::centredLeft, 9.5f);
+    drawEngravedText (g, "SELECT  /  KEY IN VALUE  /  ENTER", toFloat (layout::parameterHint), juce::Justification::centredRight, 9.0f);
 
-    drawPlate (g, layout::presetPlate.toFloat());
-    drawEngravedText (g, "PRESET LIBRARY", layout::presetLegend.toFloat(), juce::Justification::centredLeft, 11.0f);
-    drawEngravedText (g, statusText, layout::presetStatus.toFloat(), juce::Justification::centredRight, 11.0f);
+    drawPlate (g, toFloat (layout::presetPlate));
+    drawEngravedText (g, "PRESET LIBRARY", toFloat (layout::presetLegend), juce::Justification::centredLeft, 11.0f);
+    drawEngravedText (g, statusText, toFloat (layout::presetStatus), juce::Justification::centredRight, 11.0f);
 
-    drawPlate (g, layout::programPlate.toFloat());
+    drawPlate (g, toFloat (layout::programPlate));
     const char* programLegends[] { "PROGRAM", "ECHO / DLY", "MEMORY" };
 
     for (int column = 0; column < 3; ++column)
-        drawEngravedText (g, programLegends[column], layout::programLegends.cell (column).toFloat(), juce::Justification::centred, 9.0f);
+        drawEngravedText (g, programLegends[column], toFloat (layout::programLegends.cell (column)), juce::Justification::centred, 9.0f);
 
-    drawPlate (g, layout::dataEntryPlate.toFloat());
-    drawEngravedText (g, "DATA ENTRY", layout::dataEntryLegend.toFloat(), juce::Justification::centred, 9.0f);
+    drawPlate (g, toFloat (layout::dataEntryPlate));
+    drawEngravedText (g, "DATA ENTRY", toFloat (layout::dataEntryLegend), juce::Justification::centred, 9.0f);
 
-    drawPlate (g, layout::togglePlate.toFloat());
+    drawPlate (g, toFloat (layout::togglePlate));
 }
 
 void CorvaneReverbAudioProcessorEditor::drawPlate (juce::Graphics& g, juce::Rectangle<float> r)

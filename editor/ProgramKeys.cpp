@@ -63,7 +63,7 @@ void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
     refreshPanel();
 }
 
-void CorvaneReverbAudioProcessorEditor::writeEffectMode (EffectMode mode)
+void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)
 {
     const auto first = (int) EffectMode::echo1, last = (int) EffectMode::delay2;
     const auto index = juce::jlimit (first, last, (int) mode);
@@ -76,7 +76,7 @@ void CorvaneReverbAudioProcessorEditor::writeEffectMode (EffectMode mode)
 void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
 {
     const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, (int) corvane::kEchoPrograms.size() - 1, program)];
-    writeEffectMode (echo.effectMode);
+    selectEffectMode (echo.effectMode);
     for (size_t i = 0; i < corvane::kEchoProgramParams.size(); ++i)
         writeParameter (corvane::kEchoProgramParams[i], echo.values[i]);
 

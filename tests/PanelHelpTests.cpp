@@ -23,7 +23,7 @@ juce::Point<int> onEditor (Editor& editor, juce::Point<int> canvasPoint)
 
 juce::Point<int> displayCentre (Editor& editor, int slot)
 {
-    return onEditor (editor, corvane_panel::layout::display (slot).toRect().getCentre());
+    return onEditor (editor, toRect (corvane_panel::layout::display (slot)).getCentre());
 }
 
 // Begin, change and end counts the host saw for one parameter.
@@ -76,7 +76,7 @@ TEST (PanelHelp, TooltipsSayWhatAPartIsAndHoldsNow)
     rig.clickPage (Param::subLevel);
     corvane_test::hoverOver (editor, displayCentre (editor, 1));
     EXPECT_EQ (editor.getTooltip(), "LEVEL shows Sub Rev Level: 0.00 (0.00 to 0.90)");
-    corvane_test::hoverOver (editor, onEditor (editor, corvane_panel::layout::meters.cell (0).toRect().getCentre()));
+    corvane_test::hoverOver (editor, onEditor (editor, toRect (corvane_panel::layout::meters.cell (0)).getCentre()));
     EXPECT_TRUE (editor.getTooltip().startsWith ("IN level: below -54 dB"));
     EXPECT_TRUE (A::headroomLamp (editor, 3).getTooltip().contains ("-2 dB of full scale"));
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
-
 // The front panel's geometry in canvas units: the artwork, the children's
 // bounds, the overlays and the display hit test all read it from here.
 namespace corvane_panel::layout
@@ -21,9 +19,6 @@ struct Box
     // The next box in a row, a gap to the right.
     constexpr Box after (int gap, int w) const { return { right() + gap, y, w, height }; }
     constexpr Box centred (int w, int h) const { return { x + (width - w) / 2, y + (height - h) / 2, w, h }; }
-
-    juce::Rectangle<int> toRect() const { return { x, y, width, height }; }
-    juce::Rectangle<float> toFloat() const { return toRect().toFloat(); }
 };
 
 // Equal cells in rows and columns.

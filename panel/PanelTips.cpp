@@ -1,5 +1,6 @@
 #include "PanelTips.h"
 
+#include "KeyLooks.h"
 #include "MemorySlots.h"
 #include "VoicingTables.h"
 
@@ -196,7 +197,13 @@ juce::String keyTip (const KeyRow& row, const TipSources& sources)
         case KeyAction::selectPage:
         {
             const auto param = parameterPages[(size_t) row.index].paramId;
-            return param ? parameterTip (*param, sources.rawValue (*param)) : juce::String();
+            if (! param)
+                return {};
+            const auto tip = parameterTip (*param, sources.rawValue (*param));
+            const auto mode = juce::roundToInt (sources.rawValue (Param::effectMode));
+            if (const auto dimming = corvane_panel::pageDimming ((EffectMode) mode, param))
+                return tip + "; dimmed in " + text (kEffectModeChoices[(size_t) mode]) + " mode: " + dimming->why;
+            return tip;
         }
         case KeyAction::applyReverbProgram: return reverbProgramTip (row.index);
         case KeyAction::applyEchoProgram: return echoProgramTip (row.index);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PanelKeys.h"
+#include "KeyTable.h"
 
 #include <juce_core/juce_core.h>
 
