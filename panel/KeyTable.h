@@ -10,6 +10,8 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 // Every key on the panel, one row each: the editor builds, places, wires and
 // lights its keys from this table alone. A new key is a new row, and a new
@@ -82,6 +84,7 @@ enum class KeyLight
 struct KeyRow
 {
     KeyGroup group;
+    const char* name; // the group's, as the key's component ID carries it
     int index; // within the group
     KeyStyle style;
     const char* upperLegend;
@@ -90,6 +93,10 @@ struct KeyRow
     KeyAction action;
     KeyLight light;
     std::optional<corvane::Param> param {}; // a switch key's parameter
+    // For screen readers and the tooltip; where empty, the action words them
+    // from the key's values (PanelTips.cpp).
+    const char* title = nullptr;
+    const char* tip = nullptr;
 };
 
 namespace detail
@@ -99,20 +106,25 @@ namespace detail
     inline constexpr const char* kEchoUpperLegends[] { "ECHO", "ECHO", "DELAY", "DELAY" };
     inline constexpr const char* kEchoLowerLegends[] { "1", "2", "1", "2" };
     inline constexpr KeyGroup kFilterGroups[] { KeyGroup::lowCutKeys, KeyGroup::highCutKeys, KeyGroup::rtLowKeys, KeyGroup::rtHighKeys };
+    inline constexpr const char* kFilterGroupNames[] { "lowCutKeys", "highCutKeys", "rtLowKeys", "rtHighKeys" };
     static_assert (std::size (kFilterGroups) == corvane::kFilterKeyGroups.size());
     static_assert (std::size (kEchoUpperLegends) == corvane::kEchoPrograms.size());
 
     constexpr size_t kKeysPerFilterGroup = corvane::kFilterKeyGroups[0].values.size();
-    // Filter keys, pages, REVERB and ECHO programs, then four memory keys, the
-    // keypad, ENTER, three switches, BUZZER and five preset and view keys.
-    inline constexpr size_t kNumKeys = corvane::kFilterKeyGroups.size() * kKeysPerFilterGroup + corvane::parameterPages.size()
-        + std::size (kReverbLegends) + corvane::kEchoPrograms.size() + 4 + std::size (kDigitLegends) + 2 + 3 + 1 + 5;
 
-    constexpr std::array<KeyRow, kNumKeys> makeKeys()
+    // Room for every key; the table keeps as many as it fills.
+    struct Rows
     {
-        std::array<KeyRow, kNumKeys> rows {};
-        size_t n = 0;
-        const auto add = [&] (KeyRow row) { rows[n++] = row; };
+        std::array<KeyRow, 128> rows {};
+        size_t count = 0;
+    };
+
+    // Filter keys, pages, REVERB and ECHO programs, then the memory keys, the
+    // keypad, ENTER, the switches, BUZZER and the preset and view keys.
+    constexpr Rows makeKeys()
+    {
+        Rows keys;
+        const auto add = [&] (KeyRow row) { keys.rows[keys.count++] = row; };
         using G = KeyGroup;
         using A = KeyAction;
         using L = KeyLight;
@@ -120,58 +132,198 @@ namespace detail
 
         for (int section = 0; section < (int) corvane::kFilterKeyGroups.size(); ++section)
             for (int k = 0; k < (int) kKeysPerFilterGroup; ++k)
-                add ({ kFilterGroups[section], k, KeyStyle::Filter, corvane::kFilterKeyGroups[(size_t) section].legends[(size_t) k], "",
-                       layout::filterKeys (section).cell (k), A::jumpFilter, L::filterValue });
+                add ({ kFilterGroups[section], kFilterGroupNames[section], k, KeyStyle::Filter,
+                       corvane::kFilterKeyGroups[(size_t) section].legends[(size_t) k], "", layout::filterKeys (section).cell (k),
+                       A::jumpFilter, L::filterValue });
 
         for (int i = 0; i < (int) corvane::parameterPages.size(); ++i)
         {
             const auto& page = corvane::parameterPages[(size_t) i];
-            add ({ G::pageKeys, i, page.style, page.upperLegend, page.lowerLegend,
+            add ({ G::pageKeys, "pageKeys", i, page.style, page.upperLegend, page.lowerLegend,
                    layout::pageKeys.cell (i % layout::pageKeysPerRow, i / layout::pageKeysPerRow), A::selectPage, L::selectedPage });
         }
 
         for (int k = 0; k < (int) std::size (kReverbLegends); ++k)
-            add ({ G::reverbKeys, k, KeyStyle::ReverbProgram, kReverbLegends[k], "REVERB", layout::programKeys.cell (0, k),
+            add ({ G::reverbKeys, "reverbKeys", k, KeyStyle::ReverbProgram, kReverbLegends[k], "REVERB", layout::programKeys.cell (0, k),
                    A::applyReverbProgram, L::reverbProgram });
         for (int k = 0; k < (int) corvane::kEchoPrograms.size(); ++k)
-            add ({ G::echoKeys, k, KeyStyle::EchoProgram, kEchoUpperLegends[k], kEchoLowerLegends[k], layout::programKeys.cell (1, k),
-                   A::applyEchoProgram, L::echoProgram });
+            add ({ G::echoKeys, "echoKeys", k, KeyStyle::EchoProgram, kEchoUpperLegends[k], kEchoLowerLegends[k],
+                   layout::programKeys.cell (1, k), A::applyEchoProgram, L::echoProgram });
 
-        add ({ G::writeKey, 0, KeyStyle::MemoryWrite, "WRITE", "", layout::programKeys.cell (2, 0), A::armWrite, L::never });
-        add ({ G::readKey, 0, KeyStyle::MemoryRead, "READ", "", layout::programKeys.cell (2, 1), A::armRead, L::never });
-        add ({ G::upKey, 0, KeyStyle::MemoryRead, "UP", "", layout::programKeys.cell (2, 2), A::nudgeUp, L::never });
-        add ({ G::downKey, 0, KeyStyle::MemoryRead, "DOWN", "", layout::programKeys.cell (2, 3), A::nudgeDown, L::never });
+        add ({ G::writeKey,
+               "writeKey",
+               0,
+               KeyStyle::MemoryWrite,
+               "WRITE",
+               "",
+               layout::programKeys.cell (2, 0),
+               A::armWrite,
+               L::never,
+               {},
+               "Write memory",
+               "WRITE, a digit and ENTER store every setting in that memory, after asking for a name." });
+        add ({ G::readKey,
+               "readKey",
+               0,
+               KeyStyle::MemoryRead,
+               "READ",
+               "",
+               layout::programKeys.cell (2, 1),
+               A::armRead,
+               L::never,
+               {},
+               "Read memory",
+               "READ, a digit and ENTER bring that memory back." });
+        add ({ G::upKey,
+               "upKey",
+               0,
+               KeyStyle::MemoryRead,
+               "UP",
+               "",
+               layout::programKeys.cell (2, 2),
+               A::nudgeUp,
+               L::never,
+               {},
+               "Up",
+               "UP: steps the selected parameter up; held, it repeats." });
+        add ({ G::downKey,
+               "downKey",
+               0,
+               KeyStyle::MemoryRead,
+               "DOWN",
+               "",
+               layout::programKeys.cell (2, 3),
+               A::nudgeDown,
+               L::never,
+               {},
+               "Down",
+               "DOWN: steps the selected parameter down; held, it repeats." });
 
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
             {
                 const int digit = layout::keypadDigits[row][column];
-                add ({ G::digitKeys, digit, KeyStyle::Digit, kDigitLegends[digit], "", layout::keypad.cell (column, row), A::appendDigit,
-                       L::never });
+                add ({ G::digitKeys, "digitKeys", digit, KeyStyle::Digit, kDigitLegends[digit], "", layout::keypad.cell (column, row),
+                       A::appendDigit, L::never });
             }
-        add ({ G::digitKeys, 0, KeyStyle::Digit, "0", "", layout::zeroKey, A::appendDigit, L::never });
-        add ({ G::pointKey, 0, KeyStyle::Digit, ".", "", layout::pointKey, A::appendPoint, L::never });
-        add ({ G::enterKey, 0, KeyStyle::Enter, "ENTER", "", layout::enterKey, A::enterPressed, L::never });
+        add ({ G::digitKeys, "digitKeys", 0, KeyStyle::Digit, "0", "", layout::zeroKey, A::appendDigit, L::never });
+        add ({ G::pointKey,
+               "pointKey",
+               0,
+               KeyStyle::Digit,
+               ".",
+               "",
+               layout::pointKey,
+               A::appendPoint,
+               L::never,
+               {},
+               "Decimal point",
+               "Keys in a decimal point." });
+        add ({ G::enterKey,
+               "enterKey",
+               0,
+               KeyStyle::Enter,
+               "ENTER",
+               "",
+               layout::enterKey,
+               A::enterPressed,
+               L::never,
+               {},
+               "Enter",
+               "ENTER: sets the selected parameter to the value keyed in, or carries out WRITE or READ." });
 
-        add ({ G::vintageKey, 0, KeyStyle::Function, "VINTAGE OUT", "", layout::toggleKeys.cell (0), A::none, L::ownState,
+        add ({ G::vintageKey, "vintageKey", 0, KeyStyle::Function, "VINTAGE OUT", "", layout::toggleKeys.cell (0), A::none, L::ownState,
                Param::vintageConv });
-        add ({ G::delaySyncKey, 0, KeyStyle::Function, "DELAY SYNC", "", layout::toggleKeys.cell (1), A::none, L::ownState,
+        add ({ G::delaySyncKey, "delaySyncKey", 0, KeyStyle::Function, "DELAY SYNC", "", layout::toggleKeys.cell (1), A::none, L::ownState,
                Param::delaySync });
-        add (
-            { G::pingPongKey, 0, KeyStyle::Function, "PING-PONG", "", layout::toggleKeys.cell (2), A::none, L::ownState, Param::pingPong });
-        add ({ G::buzzerKey, 0, KeyStyle::Buzzer, "BUZZER", "", layout::buzzerKey, A::switchBuzzer, L::ownState });
+        add ({ G::pingPongKey, "pingPongKey", 0, KeyStyle::Function, "PING-PONG", "", layout::toggleKeys.cell (2), A::none, L::ownState,
+               Param::pingPong });
+        add ({ G::buzzerKey,
+               "buzzerKey",
+               0,
+               KeyStyle::Buzzer,
+               "BUZZER",
+               "",
+               layout::buzzerKey,
+               A::switchBuzzer,
+               L::ownState,
+               {},
+               "Buzzer test click",
+               "BUZZER: a short test click into the input, about every 0.75 s while lit." });
 
-        add ({ G::prevKey, 0, KeyStyle::Function, "PREV", "", layout::prevKey, A::stepPresetBack, L::never });
-        add ({ G::nextKey, 0, KeyStyle::Function, "NEXT", "", layout::nextKey, A::stepPresetOn, L::never });
-        add ({ G::saveKey, 0, KeyStyle::Function, "SAVE", "", layout::saveKey, A::savePresetFromPanel, L::never });
-        add ({ G::browseKey, 0, KeyStyle::Function, "BROWSE", "", layout::browseKey, A::togglePresetBrowser, L::overlayOpen });
-        add ({ G::curvesKey, 0, KeyStyle::Function, "CURVES", "", layout::toggleKeys.cell (0, 1), A::toggleCurvePanel, L::overlayOpen });
+        add ({ G::prevKey,
+               "prevKey",
+               0,
+               KeyStyle::Function,
+               "PREV",
+               "",
+               layout::prevKey,
+               A::stepPresetBack,
+               L::never,
+               {},
+               "Previous preset",
+               "PREV: loads the preset before the current one." });
+        add ({ G::nextKey,
+               "nextKey",
+               0,
+               KeyStyle::Function,
+               "NEXT",
+               "",
+               layout::nextKey,
+               A::stepPresetOn,
+               L::never,
+               {},
+               "Next preset",
+               "NEXT: loads the preset after the current one." });
+        add ({ G::saveKey,
+               "saveKey",
+               0,
+               KeyStyle::Function,
+               "SAVE",
+               "",
+               layout::saveKey,
+               A::savePresetFromPanel,
+               L::never,
+               {},
+               "Save preset",
+               "SAVE: stores the current settings as a user preset, named as in the name field." });
+        add ({ G::browseKey,
+               "browseKey",
+               0,
+               KeyStyle::Function,
+               "BROWSE",
+               "",
+               layout::browseKey,
+               A::togglePresetBrowser,
+               L::overlayOpen,
+               {},
+               "Browse presets",
+               "BROWSE: opens the preset library." });
+        add ({ G::curvesKey,
+               "curvesKey",
+               0,
+               KeyStyle::Function,
+               "CURVES",
+               "",
+               layout::toggleKeys.cell (0, 1),
+               A::toggleCurvePanel,
+               L::overlayOpen,
+               {},
+               "Curves",
+               "CURVES: shows the reverb time per band and the response of the send's filters." });
 
-        return rows;
+        return keys;
+    }
+
+    inline constexpr Rows kFilledRows = makeKeys();
+
+    template <size_t... I> constexpr std::array<KeyRow, sizeof...(I)> firstRows (std::index_sequence<I...>)
+    {
+        return { kFilledRows.rows[I]... };
     }
 } // namespace detail
 
-inline constexpr auto kKeys = detail::makeKeys();
+inline constexpr auto kKeys = detail::firstRows (std::make_index_sequence<detail::kFilledRows.count>());
 
 // The row of a key, or -1.
 constexpr int keyRow (KeyGroup group, int index = 0)
@@ -182,13 +334,15 @@ constexpr int keyRow (KeyGroup group, int index = 0)
     return -1;
 }
 
-// Every row filled, and no key twice.
+// Every row filled, no key twice, and a group's keys under one name.
 static_assert (
     []
     {
         for (size_t i = 0; i < kKeys.size(); ++i)
         {
-            if (kKeys[i].upperLegend == nullptr || keyRow (kKeys[i].group, kKeys[i].index) != (int) i)
+            const auto& first = kKeys[(size_t) keyRow (kKeys[i].group)];
+            if (kKeys[i].upperLegend == nullptr || kKeys[i].name == nullptr || keyRow (kKeys[i].group, kKeys[i].index) != (int) i
+                || std::string_view (kKeys[i].name) != first.name)
                 return false;
         }
         return true;
@@ -199,12 +353,7 @@ static_assert (
 // several keys the index, as "lowCutKeys.2".
 inline juce::String keyName (const KeyRow& row)
 {
-    constexpr const char* kGroupNames[] { "lowCutKeys", "highCutKeys", "rtLowKeys",  "rtHighKeys",   "pageKeys",    "reverbKeys",
-                                          "echoKeys",   "writeKey",    "readKey",    "upKey",        "downKey",     "digitKeys",
-                                          "pointKey",   "enterKey",    "vintageKey", "delaySyncKey", "pingPongKey", "buzzerKey",
-                                          "prevKey",    "nextKey",     "saveKey",    "browseKey",    "curvesKey" };
-    static_assert (std::size (kGroupNames) == (size_t) KeyGroup::curvesKey + 1);
-    const juce::String name (kGroupNames[(size_t) row.group]);
+    const juce::String name (row.name);
     return keyRow (row.group, 1) >= 0 ? name + "." + juce::String (row.index) : name;
 }
 

@@ -147,45 +147,46 @@ juce::String parameterTip (Param param, float raw)
 
 juce::String keyTitle (const KeyRow& row)
 {
-    switch (row.group)
+    if (row.title != nullptr)
+        return row.title;
+
+    switch (row.action)
     {
-        case KeyGroup::lowCutKeys:
-        case KeyGroup::highCutKeys:
-        case KeyGroup::rtLowKeys:
-        case KeyGroup::rtHighKeys:
+        case KeyAction::jumpFilter:
         {
             const auto& group = kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
             return parameterTitle (group.paramId) + " " + group.legends[(size_t) row.index];
         }
-        case KeyGroup::pageKeys:
+        case KeyAction::selectPage:
         {
             const auto param = parameterPages[(size_t) row.index].paramId;
             return param ? parameterTitle (*param) : juce::String();
         }
-        case KeyGroup::reverbKeys: return "Reverb " + ordinalLetter (row.index) + ", " + text (kCharacterPresetChoices[(size_t) row.index]);
-        case KeyGroup::echoKeys: return juce::String (row.upperLegend) + " " + row.lowerLegend;
-        case KeyGroup::writeKey: return "Write memory";
-        case KeyGroup::readKey: return "Read memory";
-        case KeyGroup::upKey: return "Up";
-        case KeyGroup::downKey: return "Down";
-        case KeyGroup::digitKeys: return "Digit " + juce::String (row.index);
-        case KeyGroup::pointKey: return "Decimal point";
-        case KeyGroup::enterKey: return "Enter";
-        case KeyGroup::vintageKey:
-        case KeyGroup::delaySyncKey:
-        case KeyGroup::pingPongKey: return row.param ? text (specOf (*row.param).name) : juce::String (row.upperLegend);
-        case KeyGroup::buzzerKey: return "Buzzer test click";
-        case KeyGroup::prevKey: return "Previous preset";
-        case KeyGroup::nextKey: return "Next preset";
-        case KeyGroup::saveKey: return "Save preset";
-        case KeyGroup::browseKey: return "Browse presets";
-        case KeyGroup::curvesKey: return "Curves";
+        case KeyAction::applyReverbProgram:
+            return "Reverb " + ordinalLetter (row.index) + ", " + text (kCharacterPresetChoices[(size_t) row.index]);
+        case KeyAction::applyEchoProgram: return juce::String (row.upperLegend) + " " + row.lowerLegend;
+        case KeyAction::appendDigit: return "Digit " + juce::String (row.index);
+        case KeyAction::none: return row.param ? text (specOf (*row.param).name) : juce::String (row.upperLegend);
+        case KeyAction::armWrite:
+        case KeyAction::armRead:
+        case KeyAction::nudgeUp:
+        case KeyAction::nudgeDown:
+        case KeyAction::appendPoint:
+        case KeyAction::enterPressed:
+        case KeyAction::switchBuzzer:
+        case KeyAction::stepPresetBack:
+        case KeyAction::stepPresetOn:
+        case KeyAction::savePresetFromPanel:
+        case KeyAction::togglePresetBrowser:
+        case KeyAction::toggleCurvePanel: break;
     }
-    return {};
+    return row.upperLegend;
 }
 
 juce::String keyTip (const KeyRow& row, const TipSources& sources)
 {
+    const juce::String ownTip (row.tip != nullptr ? row.tip : "");
+
     switch (row.action)
     {
         case KeyAction::jumpFilter:
@@ -208,23 +209,22 @@ juce::String keyTip (const KeyRow& row, const TipSources& sources)
         case KeyAction::applyReverbProgram: return reverbProgramTip (row.index);
         case KeyAction::applyEchoProgram: return echoProgramTip (row.index);
         case KeyAction::armWrite:
-            return "WRITE, a digit and ENTER store every setting in that memory, after asking for a name. " + memoryList (sources);
-        case KeyAction::armRead: return "READ, a digit and ENTER bring that memory back. " + memoryList (sources);
-        case KeyAction::nudgeUp: return "UP: steps the selected parameter up; held, it repeats.";
-        case KeyAction::nudgeDown: return "DOWN: steps the selected parameter down; held, it repeats.";
+        case KeyAction::armRead: return ownTip + " " + memoryList (sources);
         case KeyAction::appendDigit:
             return "Keys in " + juce::String (row.index) + ": a value for the selected parameter, or a memory's number.";
-        case KeyAction::appendPoint: return "Keys in a decimal point.";
-        case KeyAction::enterPressed: return "ENTER: sets the selected parameter to the value keyed in, or carries out WRITE or READ.";
-        case KeyAction::switchBuzzer: return "BUZZER: a short test click into the input, about every 0.75 s while lit.";
-        case KeyAction::stepPresetBack: return "PREV: loads the preset before the current one.";
-        case KeyAction::stepPresetOn: return "NEXT: loads the preset after the current one.";
-        case KeyAction::savePresetFromPanel: return "SAVE: stores the current settings as a user preset, named as in the name field.";
-        case KeyAction::togglePresetBrowser: return "BROWSE: opens the preset library.";
-        case KeyAction::toggleCurvePanel: return "CURVES: shows the reverb time per band and the response of the send's filters.";
-        case KeyAction::none: break;
+        case KeyAction::none: return row.param ? parameterTip (*row.param, sources.rawValue (*row.param)) : ownTip;
+        case KeyAction::nudgeUp:
+        case KeyAction::nudgeDown:
+        case KeyAction::appendPoint:
+        case KeyAction::enterPressed:
+        case KeyAction::switchBuzzer:
+        case KeyAction::stepPresetBack:
+        case KeyAction::stepPresetOn:
+        case KeyAction::savePresetFromPanel:
+        case KeyAction::togglePresetBrowser:
+        case KeyAction::toggleCurvePanel: break;
     }
-    return row.param ? parameterTip (*row.param, sources.rawValue (*row.param)) : juce::String();
+    return ownTip;
 }
 
 juce::String displayTitle (int slot)
