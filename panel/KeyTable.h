@@ -150,54 +150,16 @@ namespace detail
             add ({ G::echoKeys, "echoKeys", k, KeyStyle::EchoProgram, kEchoUpperLegends[k], kEchoLowerLegends[k],
                    layout::programKeys.cell (1, k), A::applyEchoProgram, L::echoProgram });
 
-        add ({ G::writeKey,
-               "writeKey",
-               0,
-               KeyStyle::MemoryWrite,
-               "WRITE",
-               "",
-               layout::programKeys.cell (2, 0),
-               A::armWrite,
-               L::never,
-               {},
-               "Write memory",
-               "WRITE, a digit and ENTER store every setting in that memory, after asking for a name." });
-        add ({ G::readKey,
-               "readKey",
-               0,
-               KeyStyle::MemoryRead,
-               "READ",
-               "",
-               layout::programKeys.cell (2, 1),
-               A::armRead,
-               L::never,
-               {},
-               "Read memory",
-               "READ, a digit and ENTER bring that memory back." });
-        add ({ G::upKey,
-               "upKey",
-               0,
-               KeyStyle::MemoryRead,
-               "UP",
-               "",
-               layout::programKeys.cell (2, 2),
-               A::nudgeUp,
-               L::never,
-               {},
-               "Up",
-               "UP: steps the selected parameter up; held, it repeats." });
-        add ({ G::downKey,
-               "downKey",
-               0,
-               KeyStyle::MemoryRead,
-               "DOWN",
-               "",
-               layout::programKeys.cell (2, 3),
-               A::nudgeDown,
-               L::never,
-               {},
-               "Down",
-               "DOWN: steps the selected parameter down; held, it repeats." });
+        // One key a row, its texts on the row's second line.
+        // clang-format off
+        add ({ G::writeKey, "writeKey", 0, KeyStyle::MemoryWrite, "WRITE", "", layout::programKeys.cell (2, 0), A::armWrite, L::never, {},
+               "Write memory", "WRITE, a digit and ENTER store every setting in that memory, after asking for a name." });
+        add ({ G::readKey, "readKey", 0, KeyStyle::MemoryRead, "READ", "", layout::programKeys.cell (2, 1), A::armRead, L::never, {},
+               "Read memory", "READ, a digit and ENTER bring that memory back." });
+        add ({ G::upKey, "upKey", 0, KeyStyle::MemoryRead, "UP", "", layout::programKeys.cell (2, 2), A::nudgeUp, L::never, {},
+               "Up", "UP: steps the selected parameter up; held, it repeats." });
+        add ({ G::downKey, "downKey", 0, KeyStyle::MemoryRead, "DOWN", "", layout::programKeys.cell (2, 3), A::nudgeDown, L::never, {},
+               "Down", "DOWN: steps the selected parameter down; held, it repeats." });
 
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
@@ -207,30 +169,10 @@ namespace detail
                        A::appendDigit, L::never });
             }
         add ({ G::digitKeys, "digitKeys", 0, KeyStyle::Digit, "0", "", layout::zeroKey, A::appendDigit, L::never });
-        add ({ G::pointKey,
-               "pointKey",
-               0,
-               KeyStyle::Digit,
-               ".",
-               "",
-               layout::pointKey,
-               A::appendPoint,
-               L::never,
-               {},
-               "Decimal point",
-               "Keys in a decimal point." });
-        add ({ G::enterKey,
-               "enterKey",
-               0,
-               KeyStyle::Enter,
-               "ENTER",
-               "",
-               layout::enterKey,
-               A::enterPressed,
-               L::never,
-               {},
-               "Enter",
-               "ENTER: sets the selected parameter to the value keyed in, or carries out WRITE or READ." });
+        add ({ G::pointKey, "pointKey", 0, KeyStyle::Digit, ".", "", layout::pointKey, A::appendPoint, L::never, {},
+               "Decimal point", "Keys in a decimal point." });
+        add ({ G::enterKey, "enterKey", 0, KeyStyle::Enter, "ENTER", "", layout::enterKey, A::enterPressed, L::never, {},
+               "Enter", "ENTER: sets the selected parameter to the value keyed in, or carries out WRITE or READ." });
 
         add ({ G::vintageKey, "vintageKey", 0, KeyStyle::Function, "VINTAGE OUT", "", layout::toggleKeys.cell (0), A::none, L::ownState,
                Param::vintageConv });
@@ -238,79 +180,20 @@ namespace detail
                Param::delaySync });
         add ({ G::pingPongKey, "pingPongKey", 0, KeyStyle::Function, "PING-PONG", "", layout::toggleKeys.cell (2), A::none, L::ownState,
                Param::pingPong });
-        add ({ G::buzzerKey,
-               "buzzerKey",
-               0,
-               KeyStyle::Buzzer,
-               "BUZZER",
-               "",
-               layout::buzzerKey,
-               A::switchBuzzer,
-               L::ownState,
-               {},
-               "Buzzer test click",
-               "BUZZER: a short test click into the input, about every 0.75 s while lit." });
+        add ({ G::buzzerKey, "buzzerKey", 0, KeyStyle::Buzzer, "BUZZER", "", layout::buzzerKey, A::switchBuzzer, L::ownState, {},
+               "Buzzer test click", "BUZZER: a short test click into the input, about every 0.75 s while lit." });
 
-        add ({ G::prevKey,
-               "prevKey",
-               0,
-               KeyStyle::Function,
-               "PREV",
-               "",
-               layout::prevKey,
-               A::stepPresetBack,
-               L::never,
-               {},
-               "Previous preset",
-               "PREV: loads the preset before the current one." });
-        add ({ G::nextKey,
-               "nextKey",
-               0,
-               KeyStyle::Function,
-               "NEXT",
-               "",
-               layout::nextKey,
-               A::stepPresetOn,
-               L::never,
-               {},
-               "Next preset",
-               "NEXT: loads the preset after the current one." });
-        add ({ G::saveKey,
-               "saveKey",
-               0,
-               KeyStyle::Function,
-               "SAVE",
-               "",
-               layout::saveKey,
-               A::savePresetFromPanel,
-               L::never,
-               {},
-               "Save preset",
-               "SAVE: stores the current settings as a user preset, named as in the name field." });
-        add ({ G::browseKey,
-               "browseKey",
-               0,
-               KeyStyle::Function,
-               "BROWSE",
-               "",
-               layout::browseKey,
-               A::togglePresetBrowser,
-               L::overlayOpen,
-               {},
-               "Browse presets",
-               "BROWSE: opens the preset library." });
-        add ({ G::curvesKey,
-               "curvesKey",
-               0,
-               KeyStyle::Function,
-               "CURVES",
-               "",
-               layout::toggleKeys.cell (0, 1),
-               A::toggleCurvePanel,
-               L::overlayOpen,
-               {},
-               "Curves",
-               "CURVES: shows the reverb time per band and the response of the send's filters." });
+        add ({ G::prevKey, "prevKey", 0, KeyStyle::Function, "PREV", "", layout::prevKey, A::stepPresetBack, L::never, {},
+               "Previous preset", "PREV: loads the preset before the current one." });
+        add ({ G::nextKey, "nextKey", 0, KeyStyle::Function, "NEXT", "", layout::nextKey, A::stepPresetOn, L::never, {},
+               "Next preset", "NEXT: loads the preset after the current one." });
+        add ({ G::saveKey, "saveKey", 0, KeyStyle::Function, "SAVE", "", layout::saveKey, A::savePresetFromPanel, L::never, {},
+               "Save preset", "SAVE: stores the current settings as a user preset, named as in the name field." });
+        add ({ G::browseKey, "browseKey", 0, KeyStyle::Function, "BROWSE", "", layout::browseKey, A::togglePresetBrowser, L::overlayOpen, {},
+               "Browse presets", "BROWSE: opens the preset library." });
+        add ({ G::curvesKey, "curvesKey", 0, KeyStyle::Function, "CURVES", "", layout::toggleKeys.cell (0, 1), A::toggleCurvePanel, L::overlayOpen, {},
+               "Curves", "CURVES: shows the reverb time per band and the response of the send's filters." });
+        // clang-format on
 
         return keys;
     }
