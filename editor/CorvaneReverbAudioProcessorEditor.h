@@ -12,6 +12,7 @@
 #include "Parameters.h"
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
+#include "views/PanelFace.h"
 #include "views/PeakMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,7 +69,7 @@ public:
     // table, the keypad's state, the preset line's status text.
     corvane_panel::PanelKey& key (corvane_panel::KeyGroup group, int index = 0);
     const corvane::DataEntry& getDataEntry() const noexcept { return dataEntry; }
-    const juce::String& getPresetStatus() const noexcept { return statusText; }
+    const juce::String& getPresetStatus() const noexcept { return canvas.getStatus(); }
 
     // Program, filter and preset keys
     void applyReverbProgram (int program);
@@ -84,21 +85,9 @@ public:
     juce::String memoryName (int slot);
 
 private:
-    class Canvas : public juce::Component
-    {
-    public:
-        explicit Canvas (CorvaneReverbAudioProcessorEditor& e)
-            : editor (e)
-        {}
-        void paint (juce::Graphics& g) override { editor.drawPanel (g); }
-
-    private:
-        CorvaneReverbAudioProcessorEditor& editor;
-    };
-
     using PanelKey = corvane_panel::PanelKey;
 
-    Canvas canvas { *this };
+    corvane::PanelFace canvas;
     corvane::PanelLink plugin;
     const corvane::RawParameterValues rawValues = corvane::rawValueHolders (plugin.state);
     corvane::DataEntry dataEntry;
@@ -108,14 +97,12 @@ private:
     // One per row of corvane_panel::kKeys, in its order.
     std::array<PanelKey, corvane_panel::kKeys.size()> keys;
     corvane::CorvaneLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::Drawable> wordmark;
     juce::TextEditor presetNameField;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
     corvane_panel::WheelGesture wheelGesture;
     corvane_panel::ChangeGesture dragGesture; // from a page key's press to its release
     float displayWheelRemainder = 0.0f;
     corvane::PeakMeter inMeter, outMeter;
-    juce::String statusText;
     int shownPresetIndex = -1; // the manager's current preset as the panel last showed it
     std::array<corvane_panel::Lamp, 4> headroomLamps { corvane_panel::Lamp { corvane_panel::LampColour::green },
                                                        corvane_panel::Lamp { corvane_panel::LampColour::green },
@@ -155,12 +142,6 @@ private:
         CorvaneReverbAudioProcessorEditor& editor;
     };
     PanelPointer panelPointer { *this };
-
-    // Artwork
-    void drawPanel (juce::Graphics& g);
-    void drawPlate (juce::Graphics& g, juce::Rectangle<float> r);
-    void drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification justification,
-                           float size);
 
     // Construction steps
     void buildKeys();

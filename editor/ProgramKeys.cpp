@@ -101,8 +101,8 @@ void CorvaneReverbAudioProcessorEditor::showPresetStatus()
     const auto& manager = plugin.presets;
     const auto& presets = manager.getPresets();
     const int index = manager.getCurrentIndex();
-    statusText
-        = index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase() : juce::String();
+    canvas.setStatus (index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase()
+                                                        : juce::String());
     shownPresetIndex = index;
 }
 
@@ -122,7 +122,7 @@ void CorvaneReverbAudioProcessorEditor::followCurrentPreset()
 void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
 {
     const auto result = plugin.presets.savePreset (presetNameField.getText(), "User");
-    statusText = result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase();
+    canvas.setStatus (result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase());
     shownPresetIndex = plugin.presets.getCurrentIndex();
     repaint();
 }

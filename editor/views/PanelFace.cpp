@@ -1,10 +1,51 @@
-#include "CorvaneReverbAudioProcessorEditor.h"
+#include "PanelFace.h"
 
-#include "PanelLayout.h"
+#include "BinaryData.h"
+#include "CorvaneLookAndFeel.h"
+#include "PanelGeometry.h"
+#include "PanelPalette.h"
 
-using namespace corvane_panel;
+namespace corvane
+{
+namespace
+{
+    using namespace corvane_panel;
 
-void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
+    void drawPlate (juce::Graphics& g, juce::Rectangle<float> r)
+    {
+        g.setColour (palette::plateFill);
+        g.fillRoundedRectangle (r, 6.0f);
+        g.setColour (palette::outlineGrey);
+        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
+                                juce::jmax (r.getHeight() - 1.0f, 0.0f), 6.0f, 1.0f);
+        g.setColour (atAlpha (juce::Colours::white, 0.05f));
+        g.drawLine (r.getX() + 7.0f, r.getY() + 1.5f, r.getRight() - 7.0f, r.getY() + 1.5f, 1.0f);
+    }
+
+    void drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification justification,
+                           float size)
+    {
+        g.setFont (corvane::monoFont (size, 400));
+        g.setColour (atAlpha (juce::Colours::white, 0.55f));
+        g.drawText (text, r.translated (0.0f, 1.0f), justification, false);
+        g.setColour (palette::legendGrey);
+        g.drawText (text, r, justification, false);
+    }
+} // namespace
+
+PanelFace::PanelFace()
+    : wordmark (juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg, (size_t) BinaryData::brenmoor_wordmark_svgSize))
+{}
+
+void PanelFace::setStatus (const juce::String& text)
+{
+    if (text == status)
+        return;
+    status = text;
+    repaint();
+}
+
+void PanelFace::paint (juce::Graphics& g)
 {
     g.setGradientFill (juce::ColourGradient (palette::panelBase.brighter (0.05f), 0.0f, 0.0f, palette::panelBase.darker (0.06f), 0.0f,
                                              (float) layout::canvas.height, false));
@@ -60,7 +101,7 @@ void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 
     drawPlate (g, toFloat (layout::presetPlate));
     drawEngravedText (g, "PRESET LIBRARY", toFloat (layout::presetLegend), juce::Justification::centredLeft, 11.0f);
-    drawEngravedText (g, statusText, toFloat (layout::presetStatus), juce::Justification::centredRight, 11.0f);
+    drawEngravedText (g, status, toFloat (layout::presetStatus), juce::Justification::centredRight, 11.0f);
 
     drawPlate (g, toFloat (layout::programPlate));
     const char* programLegends[] { "PROGRAM", "ECHO / DLY", "MEMORY" };
@@ -73,24 +114,4 @@ void CorvaneReverbAudioProcessorEditor::drawPanel (juce::Graphics& g)
 
     drawPlate (g, toFloat (layout::togglePlate));
 }
-
-void CorvaneReverbAudioProcessorEditor::drawPlate (juce::Graphics& g, juce::Rectangle<float> r)
-{
-    g.setColour (palette::plateFill);
-    g.fillRoundedRectangle (r, 6.0f);
-    g.setColour (palette::outlineGrey);
-    g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
-                            juce::jmax (r.getHeight() - 1.0f, 0.0f), 6.0f, 1.0f);
-    g.setColour (atAlpha (juce::Colours::white, 0.05f));
-    g.drawLine (r.getX() + 7.0f, r.getY() + 1.5f, r.getRight() - 7.0f, r.getY() + 1.5f, 1.0f);
-}
-
-void CorvaneReverbAudioProcessorEditor::drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
-                                                          juce::Justification justification, float size)
-{
-    g.setFont (corvane::monoFont (size, 400));
-    g.setColour (atAlpha (juce::Colours::white, 0.55f));
-    g.drawText (text, r.translated (0.0f, 1.0f), justification, false);
-    g.setColour (palette::legendGrey);
-    g.drawText (text, r, justification, false);
-}
+} // namespace corvane
