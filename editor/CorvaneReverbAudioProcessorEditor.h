@@ -167,6 +167,7 @@ private:
     // Writes a parameter in a change gesture and leaves the refresh to the caller,
     // so that a key writing many parameters refreshes the panel once.
     void writeParameter (corvane::Param param, float value);
+    void writeParameters (const std::vector<corvane::ParameterValue>& writes);
     // An echo or delay mode with its own times and feedback; the caller refreshes.
     void selectEffectMode (EffectMode mode);
     void carryOut (const corvane::DataEntry::Outcome& outcome);

@@ -24,6 +24,12 @@ void CorvaneReverbAudioProcessorEditor::writeParameter (corvane::Param param, fl
     corvane::setInGesture (plugin.state, param, value);
 }
 
+void CorvaneReverbAudioProcessorEditor::writeParameters (const std::vector<corvane::ParameterValue>& writes)
+{
+    for (const auto& [param, value] : writes)
+        writeParameter (param, value);
+}
+
 void CorvaneReverbAudioProcessorEditor::nudgeSelected (int direction) { carryOut (dataEntry.nudge (direction)); }
 
 void CorvaneReverbAudioProcessorEditor::dragPage (int row, float steps)
@@ -129,32 +135,8 @@ void CorvaneReverbAudioProcessorEditor::wheelParameter (corvane::Param param, fl
 
 void CorvaneReverbAudioProcessorEditor::wheelFilterGroup (int section, int notches)
 {
-    // From the lit key; from between keys, the first notch lands on the next key that way.
     const auto& group = corvane::kFilterKeyGroups[(size_t) section];
-    const float value = rawValue (group.paramId);
-    const int last = (int) group.values.size() - 1;
-    int from = -1;
-    for (int k = 0; k <= last; ++k)
-        if (group.isLit (k, value))
-            from = k;
-
-    int index = from + notches;
-    if (from < 0)
-    {
-        int next = notches > 0 ? last + 1 : -1;
-        for (int k = 0; k <= last; ++k)
-        {
-            if (notches > 0 && group.values[(size_t) k] > value)
-            {
-                next = k;
-                break;
-            }
-            if (notches < 0 && group.values[(size_t) k] < value)
-                next = k;
-        }
-        index = next + (notches > 0 ? notches - 1 : notches + 1);
-    }
-    index = juce::jlimit (0, last, index);
+    const auto index = corvane::filterKeyAfter (group, rawValue (group.paramId), notches);
     wheelGesture.set (corvane::parameterOf (plugin.state, group.paramId), group.values[(size_t) index]);
     refreshPanel();
 }

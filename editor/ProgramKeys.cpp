@@ -48,37 +48,15 @@ void CorvaneReverbAudioProcessorEditor::perform (const corvane_panel::KeyRow& ro
 
 void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
 {
-    const auto column = (size_t) juce::jlimit (0, (int) corvane::kReverbProgramColumns[0].values.size() - 1, program);
-    const auto voicing = (Voicing) column;
-    writeParameter (Param::preset, (float) voicing);
-    writeParameter (Param::effectMode, (float) EffectMode::reverb);
-
-    for (const auto& [param, value] : corvane::kReverbProgramCommon)
-        writeParameter (param, value);
-
-    for (const auto& row : corvane::kReverbProgramColumns)
-        if (const auto value = row.values[column])
-            writeParameter (row.param, *value);
-
+    writeParameters (corvane::reverbProgramWrites (program));
     refreshPanel();
 }
 
-void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode)
-{
-    const auto first = (int) EffectMode::echo1, last = (int) EffectMode::delay2;
-    const auto index = juce::jlimit (first, last, (int) mode);
-    writeParameter (Param::effectMode, (float) index);
-    const auto row = (size_t) (index - first);
-    for (size_t i = 0; i < corvane::kEffectModeParams.size(); ++i)
-        writeParameter (corvane::kEffectModeParams[i], corvane::kEffectModeValues[row][i]);
-}
+void CorvaneReverbAudioProcessorEditor::selectEffectMode (EffectMode mode) { writeParameters (corvane::effectModeWrites (mode)); }
 
 void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
 {
-    const auto& echo = corvane::kEchoPrograms[(size_t) juce::jlimit (0, (int) corvane::kEchoPrograms.size() - 1, program)];
-    selectEffectMode (echo.effectMode);
-    for (size_t i = 0; i < corvane::kEchoProgramParams.size(); ++i)
-        writeParameter (corvane::kEchoProgramParams[i], echo.values[i]);
+    writeParameters (corvane::echoProgramWrites (program));
 
     const auto* t1 = corvane::findPage (Param::t1);
     selectPage (t1->paramId, t1->step());

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 // What the panel's filter and program keys write, in the order they write it.
 namespace corvane
@@ -106,4 +107,16 @@ inline constexpr std::array<EchoProgram, 4> kEchoPrograms { {
     { EffectMode::delay1, { 30.0f, 480.0f, 0.0f, 0.4f, 0.0f, 100.0f, 10000.0f, 0.0f, 0.0f } },
     { EffectMode::delay2, { 30.0f, 666.0f, 333.0f, 0.48f, 0.3f, 50.0f, 10000.0f, 0.0f, 0.0f } },
 } };
+
+//==============================================================================
+// What a key writes, in order: the editor writes each in a change gesture.
+std::vector<ParameterValue> reverbProgramWrites (int program);
+// An echo or delay mode (1 to 4) with its own times and feedback.
+std::vector<ParameterValue> effectModeWrites (EffectMode mode);
+// The mode's writes, then the key's own values.
+std::vector<ParameterValue> echoProgramWrites (int program);
+
+// The filter key a wheel turn of some notches lands on: from the lit key; from
+// between keys, the first notch lands on the next key that way.
+int filterKeyAfter (const FilterKeyGroup& group, float value, int notches);
 } // namespace corvane

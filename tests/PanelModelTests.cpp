@@ -98,3 +98,20 @@ TEST (PanelModel, ADimmedPagesTipSaysWhy)
     EXPECT_TRUE (tipIn (EffectMode::echo1, Param::t2).endsWith ("; dimmed in Echo-1 mode: only one line runs, so it does not act"));
     EXPECT_FALSE (tipIn (EffectMode::echo2, Param::k2).contains ("dimmed"));
 }
+
+TEST (PanelModel, AWheelTurnOverAFilterGroupLandsOnTheKeyThatWay)
+{
+    const auto& lowCut = corvane::kFilterKeyGroups[0]; // 30, 50, 100, 200 Hz
+    struct Case
+    {
+        float value;
+        int notches, key;
+    };
+    const Case cases[] {
+        { 100.0f, 1, 3 }, { 100.0f, 5, 3 }, { 100.0f, -1, 1 }, { 100.0f, -3, 0 }, // from the lit key, held at the ends
+        { 75.0f, 1, 2 },  { 75.0f, -1, 1 }, { 75.0f, 2, 3 }, // from between keys
+        { 20.0f, 1, 0 },  { 20.0f, -1, 0 }, { 250.0f, -1, 3 }, { 250.0f, 1, 3 }, // from beyond them
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (corvane::filterKeyAfter (lowCut, c.value, c.notches), c.key) << c.value << " Hz, " << c.notches << " notches";
+}
