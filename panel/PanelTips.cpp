@@ -150,36 +150,25 @@ juce::String keyTitle (const KeyRow& row)
     if (row.title != nullptr)
         return row.title;
 
-    switch (row.action)
+    // The rest are worded from the key's values, by what the key does.
+    if (row.action == KeyAction::jumpFilter)
     {
-        case KeyAction::jumpFilter:
-        {
-            const auto& group = kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
-            return parameterTitle (group.paramId) + " " + group.legends[(size_t) row.index];
-        }
-        case KeyAction::selectPage:
-        {
-            const auto param = parameterPages[(size_t) row.index].paramId;
-            return param ? parameterTitle (*param) : juce::String();
-        }
-        case KeyAction::applyReverbProgram:
-            return "Reverb " + ordinalLetter (row.index) + ", " + text (kCharacterPresetChoices[(size_t) row.index]);
-        case KeyAction::applyEchoProgram: return juce::String (row.upperLegend) + " " + row.lowerLegend;
-        case KeyAction::appendDigit: return "Digit " + juce::String (row.index);
-        case KeyAction::none: return row.param ? text (specOf (*row.param).name) : juce::String (row.upperLegend);
-        case KeyAction::armWrite:
-        case KeyAction::armRead:
-        case KeyAction::nudgeUp:
-        case KeyAction::nudgeDown:
-        case KeyAction::appendPoint:
-        case KeyAction::enterPressed:
-        case KeyAction::switchBuzzer:
-        case KeyAction::stepPresetBack:
-        case KeyAction::stepPresetOn:
-        case KeyAction::savePresetFromPanel:
-        case KeyAction::togglePresetBrowser:
-        case KeyAction::toggleCurvePanel: break;
+        const auto& group = kFilterKeyGroups[(size_t) corvane_panel::filterSection (row.group)];
+        return parameterTitle (group.paramId) + " " + group.legends[(size_t) row.index];
     }
+    if (row.action == KeyAction::selectPage)
+    {
+        const auto param = parameterPages[(size_t) row.index].paramId;
+        return param ? parameterTitle (*param) : juce::String();
+    }
+    if (row.action == KeyAction::applyReverbProgram)
+        return "Reverb " + ordinalLetter (row.index) + ", " + text (kCharacterPresetChoices[(size_t) row.index]);
+    if (row.action == KeyAction::applyEchoProgram)
+        return juce::String (row.upperLegend) + " " + row.lowerLegend;
+    if (row.action == KeyAction::appendDigit)
+        return "Digit " + juce::String (row.index);
+    if (row.param)
+        return text (specOf (*row.param).name);
     return row.upperLegend;
 }
 
