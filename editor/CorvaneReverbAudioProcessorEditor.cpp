@@ -1,5 +1,6 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
+#include "BinaryData.h"
 #include "CircuitDna.h"
 #include "PanelLayout.h"
 #include "PanelPrograms.h"
@@ -23,6 +24,8 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
 
     // The canvas itself lets double-clicks through to the editor; its children still get theirs.
     canvas.setInterceptsMouseClicks (false, true);
+
+    wordmark = juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg, (size_t) BinaryData::brenmoor_wordmark_svgSize);
 
     setResizable (true, true);
     setResizeLimits (layout::smallestWidth, layout::smallestWidth / 2, layout::largestWidth, layout::largestWidth / 2);

@@ -69,7 +69,7 @@ public:
     // table, the keypad's state, the preset line's status text.
     corvane_panel::PanelKey& key (corvane_panel::KeyGroup group, int index = 0);
     const corvane::DataEntry& getDataEntry() const noexcept { return dataEntry; }
-    const juce::String& getPresetStatus() const noexcept { return canvas.getStatus(); }
+    const juce::String& getPresetStatus() const noexcept { return statusText; }
 
     // Program, filter and preset keys
     void applyReverbProgram (int program);
@@ -87,7 +87,7 @@ public:
 private:
     using PanelKey = corvane_panel::PanelKey;
 
-    corvane::PanelFace canvas;
+    corvane::PanelFace canvas { wordmark, statusText };
     corvane::PanelLink plugin;
     const corvane::RawParameterValues rawValues = corvane::rawValueHolders (plugin.state);
     corvane::DataEntry dataEntry;
@@ -97,12 +97,14 @@ private:
     // One per row of corvane_panel::kKeys, in its order.
     std::array<PanelKey, corvane_panel::kKeys.size()> keys;
     corvane::CorvaneLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::Drawable> wordmark;
     juce::TextEditor presetNameField;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
     corvane_panel::WheelGesture wheelGesture;
     corvane_panel::ChangeGesture dragGesture; // from a page key's press to its release
     float displayWheelRemainder = 0.0f;
     corvane::PeakMeter inMeter, outMeter;
+    juce::String statusText;
     int shownPresetIndex = -1; // the manager's current preset as the panel last showed it
     std::array<corvane_panel::Lamp, 4> headroomLamps { corvane_panel::Lamp { corvane_panel::LampColour::green },
                                                        corvane_panel::Lamp { corvane_panel::LampColour::green },

@@ -79,8 +79,8 @@ void CorvaneReverbAudioProcessorEditor::showPresetStatus()
     const auto& manager = plugin.presets;
     const auto& presets = manager.getPresets();
     const int index = manager.getCurrentIndex();
-    canvas.setStatus (index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase()
-                                                        : juce::String());
+    statusText
+        = index >= 0 && ! presets.isEmpty() ? presets[juce::jmin (index, presets.size() - 1)].category.toUpperCase() : juce::String();
     shownPresetIndex = index;
 }
 
@@ -100,7 +100,7 @@ void CorvaneReverbAudioProcessorEditor::followCurrentPreset()
 void CorvaneReverbAudioProcessorEditor::savePresetFromPanel()
 {
     const auto result = plugin.presets.savePreset (presetNameField.getText(), "User");
-    canvas.setStatus (result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase());
+    statusText = result.wasOk() ? juce::String ("SAVED") : result.getErrorMessage().toUpperCase();
     shownPresetIndex = plugin.presets.getCurrentIndex();
     repaint();
 }

@@ -1,6 +1,5 @@
 #include "PanelFace.h"
 
-#include "BinaryData.h"
 #include "CorvaneLookAndFeel.h"
 #include "PanelGeometry.h"
 #include "PanelPalette.h"
@@ -33,17 +32,10 @@ namespace
     }
 } // namespace
 
-PanelFace::PanelFace()
-    : wordmark (juce::Drawable::createFromImageData (BinaryData::brenmoor_wordmark_svg, (size_t) BinaryData::brenmoor_wordmark_svgSize))
+PanelFace::PanelFace (const std::unique_ptr<juce::Drawable>& wordmarkToDraw, const juce::String& statusToDraw)
+    : wordmark (wordmarkToDraw),
+      status (statusToDraw)
 {}
-
-void PanelFace::setStatus (const juce::String& text)
-{
-    if (text == status)
-        return;
-    status = text;
-    repaint();
-}
 
 void PanelFace::paint (juce::Graphics& g)
 {

@@ -7,20 +7,17 @@
 namespace corvane
 {
 // The panel's face in canvas units: the plates, the engraved legends and the
-// wordmark that the keys, displays and meters sit on. The preset line's
-// status is the one legend that changes.
+// wordmark that the keys, displays and meters sit on. The wordmark and the
+// preset line's status, the one legend that changes, are the editor's.
 class PanelFace : public juce::Component
 {
 public:
-    PanelFace();
-
-    void setStatus (const juce::String& text);
-    const juce::String& getStatus() const noexcept { return status; }
+    PanelFace (const std::unique_ptr<juce::Drawable>& wordmark, const juce::String& status);
 
     void paint (juce::Graphics& g) override;
 
 private:
-    std::unique_ptr<juce::Drawable> wordmark;
-    juce::String status;
+    const std::unique_ptr<juce::Drawable>& wordmark;
+    const juce::String& status;
 };
 } // namespace corvane
