@@ -54,14 +54,6 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     canvas.addAndMakeVisible (inMeter);
     canvas.addAndMakeVisible (outMeter);
 
-    valueEntryField.setComponentID ("valueEntryField");
-    valueEntryField.setVisible (false);
-    valueEntryField.setJustification (juce::Justification::centred);
-    valueEntryField.setInputRestrictions (corvane::DataEntry::maxEntryLength, "0123456789.-");
-    valueEntryField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff2f2020));
-    valueEntryField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffff4b32));
-    valueEntryField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffefa72c));
-    valueEntryField.setFont (corvane::monoFont (24.0f, 500));
     valueEntryField.onReturnKey = [this]
     {
         const auto outcome = dataEntry.returnTypedEntry (valueEntryField.getText());
@@ -80,14 +72,6 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     };
     canvas.addChildComponent (valueEntryField);
 
-    presetNameField.setComponentID ("presetNameField");
-    presetNameField.setMultiLine (false, false);
-    presetNameField.setFont (corvane::sansFont (16.0f, 400));
-    presetNameField.setJustification (juce::Justification::centredLeft);
-    presetNameField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff17181a));
-    presetNameField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e4d8));
-    presetNameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2a2b2e));
-    presetNameField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d5a3f));
     presetNameField.setText (plugin.presets.getCurrentPresetName(), juce::dontSendNotification);
     shownPresetIndex = plugin.presets.getCurrentIndex();
     // Typing ends with Return or Escape; the keys typed next belong to the panel again.

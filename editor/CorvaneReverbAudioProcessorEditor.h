@@ -13,6 +13,7 @@
 #include "SegDisplay.h"
 #include "views/CorvaneLookAndFeel.h"
 #include "views/PanelFace.h"
+#include "views/PanelFields.h"
 #include "views/PeakMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,7 +99,7 @@ private:
     std::array<PanelKey, corvane_panel::kKeys.size()> keys;
     corvane::CorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<juce::Drawable> wordmark;
-    juce::TextEditor presetNameField;
+    corvane::PresetNameField presetNameField;
     std::unique_ptr<juce::Component> presetBrowser, curvePanel;
     corvane_panel::WheelGesture wheelGesture;
     corvane_panel::ChangeGesture dragGesture; // from a page key's press to its release
@@ -111,7 +112,7 @@ private:
                                                        corvane_panel::Lamp { corvane_panel::LampColour::green },
                                                        corvane_panel::Lamp { corvane_panel::LampColour::red } };
     std::array<corvane_panel::SegDisplay, 4> displays;
-    juce::TextEditor valueEntryField;
+    corvane::ValueEntryField valueEntryField;
     juce::Label dnaLabel;
     // Inside the canvas, so the tips scale with the panel. It looks for the
     // pointer eight times a second, so it lives only while the pointer is over

@@ -24,6 +24,15 @@ namespace palette
     inline const juce::Colour signalRedOff { 0xff381814 };
     inline const juce::Colour signalAmber { 0xffffb454 };
     inline const juce::Colour windowFill { 0xff060707 };
+    // The typed entry over a display: the display's red on a dark field, ringed amber.
+    inline const juce::Colour entryFill { 0xff2f2020 };
+    inline const juce::Colour entryText { 0xffff4b32 };
+    inline const juce::Colour entryOutline { 0xffefa72c };
+    // The preset name field.
+    inline const juce::Colour nameFill { 0xff17181a };
+    inline const juce::Colour nameText { 0xffe8e4d8 };
+    inline const juce::Colour nameOutline { 0xff2a2b2e };
+    inline const juce::Colour nameHighlight { 0xff3d5a3f };
 } // namespace palette
 
 // A colour with its alpha byte replaced by a x 255, rounded.
