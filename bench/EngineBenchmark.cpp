@@ -4,6 +4,7 @@
 
 #include "BenchmarkInput.h"
 #include "CircuitDna.h"
+#include "ParameterSnapshot.h"
 #include "ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -16,9 +17,9 @@ constexpr int kSeconds = 10;
 
 const CircuitDna kDna = corvane::kSerialDna;
 
-SecondaryParams busySettings()
+EngineSettings busySettings()
 {
-    SecondaryParams s;
+    EngineSettings s = corvane::defaultEngineSettings();
     s.effectMode = EffectMode::delay2;
     s.pingPong = true;
     s.k1 = 0.6f;
@@ -29,8 +30,7 @@ SecondaryParams busySettings()
     return s;
 }
 
-void runEngine (benchmark::State& state, const PrimaryParams& primary, const SecondaryParams& secondary, float amplitude,
-                int blockSize = 512)
+void runEngine (benchmark::State& state, const EngineSettings& settings, float amplitude, int blockSize = 512)
 {
     const int totalSamples = (int) kRate * kSeconds;
     const auto source = benchmarkNoise (totalSamples, amplitude);
@@ -48,7 +48,7 @@ void runEngine (benchmark::State& state, const PrimaryParams& primary, const Sec
         {
             block.copyFrom (0, 0, source, 0, start, blockSize);
             block.copyFrom (1, 0, source, 1, start, blockSize);
-            engine.process (block, primary, secondary, kDna);
+            engine.process (block, settings, kDna);
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
     }
@@ -59,10 +59,10 @@ void runEngine (benchmark::State& state, const PrimaryParams& primary, const Sec
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void defaults (benchmark::State& state) { runEngine (state, {}, {}, 0.5f); }
-void busy (benchmark::State& state) { runEngine (state, {}, busySettings(), 0.5f); }
-void busySilence (benchmark::State& state) { runEngine (state, {}, busySettings(), 0.0f); }
-void defaultsInBlocksOf (benchmark::State& state) { runEngine (state, {}, {}, 0.5f, (int) state.range (0)); }
+void defaults (benchmark::State& state) { runEngine (state, corvane::defaultEngineSettings(), 0.5f); }
+void busy (benchmark::State& state) { runEngine (state, busySettings(), 0.5f); }
+void busySilence (benchmark::State& state) { runEngine (state, busySettings(), 0.0f); }
+void defaultsInBlocksOf (benchmark::State& state) { runEngine (state, corvane::defaultEngineSettings(), 0.5f, (int) state.range (0)); }
 } // namespace
 
 BENCHMARK (defaults)->Unit (benchmark::kMillisecond);

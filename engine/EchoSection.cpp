@@ -35,21 +35,21 @@ void EchoSection::activate() noexcept
     echoActive = true;
 }
 
-void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
+void EchoSection::beginBlock (const EngineSettings& settings) noexcept
 {
     // A mode beyond the last runs as the last.
-    const auto mode = (EffectMode) std::min ((int32_t) secondary.effectMode, (int32_t) EffectMode::delay2);
+    const auto mode = (EffectMode) std::min ((int32_t) settings.effectMode, (int32_t) EffectMode::delay2);
     running = (int32_t) mode > (int32_t) EffectMode::reverb;
     dual = isDualLine (mode);
-    crossFeedback = secondary.pingPong && dual;
-    feedReverb = secondary.routing == Routing::reverbIntoDelay;
+    crossFeedback = settings.pingPong && dual;
+    feedReverb = settings.routing == Routing::reverbIntoDelay;
 
-    float t1 = clamp (secondary.t1, 0.0f, kLongestT1Ms);
-    float t2 = clamp (secondary.t2, 0.0f, kLongestT2Ms);
-    if (secondary.delaySync && secondary.bpm > 20.0f)
+    float t1 = kT1Range.clamp (settings.t1);
+    float t2 = kT2Range.clamp (settings.t2);
+    if (settings.delaySync && settings.bpm > 20.0f)
     {
         // Nearest whole number of sixteenth notes, halves away from zero.
-        const float sixteenth = 60000.0f / secondary.bpm * 0.25f;
+        const float sixteenth = 60000.0f / settings.bpm * 0.25f;
         t1 = sixteenth * std::round (t1 / sixteenth);
         t2 = sixteenth * std::round (t2 / sixteenth);
     }
@@ -63,8 +63,8 @@ void EchoSection::beginBlock (const SecondaryParams& secondary) noexcept
     delay1 = toSamples (t1);
     delay2 = toSamples (t2);
 
-    feedback1 = clamp (secondary.k1, 0.0f, kLargestFeedback);
-    feedback2 = dual ? clamp (secondary.k2, 0.0f, kLargestFeedback) : 0.0f;
+    feedback1 = clamp (settings.k1, 0.0f, kLargestFeedback);
+    feedback2 = dual ? clamp (settings.k2, 0.0f, kLargestFeedback) : 0.0f;
 }
 
 EchoSection::Inspection EchoSection::inspect() const noexcept

@@ -11,7 +11,7 @@ class EchoSection
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
-    void beginBlock (const SecondaryParams& secondary) noexcept;
+    void beginBlock (const EngineSettings& settings) noexcept;
 
     // n samples: the inputs, and the reverb return (read only when the reverb
     // feeds the delay); the echo outputs land in outL/outR.

@@ -40,7 +40,7 @@ void ImageStages::reset() noexcept
     sideTone = 0;
 }
 
-void ImageStages::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing) noexcept
+void ImageStages::beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing) noexcept
 {
     const float diffusion = clamp (voicing.diffusion, 0.0f, 1.0f);
     amount = clamp ((0.72f + 0.28f * diffusion) * clamp (voicing.imageAmount, 0.0f, 1.0f), 0.0f, 1.0f);
@@ -53,5 +53,5 @@ void ImageStages::beginBlock (const PrimaryParams& primary, const CharacterVoici
     longDelay = std::min (imageSize, roundToSamples ((0.016 + 0.008 * amountWide) * sampleRate));
 
     spreadAmount = clamp (voicing.spreadAmount, 0.0f, 1.0f);
-    farDelay = std::min ((int) spreadLineL.size(), roundToSamples ((0.018 + 0.024 * (double) primary.size / 100.0) * sampleRate));
+    farDelay = std::min ((int) spreadLineL.size(), roundToSamples ((0.018 + 0.024 * (double) settings.size / 100.0) * sampleRate));
 }

@@ -13,7 +13,7 @@ class ImageStages
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
-    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing) noexcept;
+    void beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing) noexcept;
 
     // n samples of the tank return pair a/b into the reverb return pair.
     inline void process (const float* a, const float* b, const float* wander, float* left, float* right, int n) noexcept;

@@ -107,8 +107,7 @@ void ReverbCore::reset() noexcept
     preDelayIndex = 0;
 }
 
-void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
-                             const SecondaryParams& secondary) noexcept
+void ReverbCore::beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing, const CircuitDna& dna) noexcept
 {
     const float diffusion = clamp (voicing.diffusion, 0.0f, 1.0f);
     const float density = clamp (voicing.density, 0.0f, 1.0f);
@@ -118,36 +117,36 @@ void ReverbCore::beginBlock (const PrimaryParams& primary, const CharacterVoicin
     driftIncrement1 = driftRate * radiansPerHz;
     driftIncrement2 = 0.37f * driftRate * radiansPerHz;
 
-    const float lowCutHz = secondary.lowCut > 0.0f ? secondary.lowCut : voicing.defaultLowCutHz;
+    const float lowCutHz = settings.lowCut > 0.0f ? settings.lowCut : voicing.defaultLowCutHz;
     lowCutCoefficient = lowCutFollower (lowCutHz, fs);
 
-    modulationRateHz = secondary.lfoRate == 0.0f ? kDefaultModulationRateHz : secondary.lfoRate;
-    detuneLink = std::min (secondary.inputLink, kLargestInputLink);
-    detuneClamped = clamp (secondary.detune, -kLargestDetune, kLargestDetune);
+    modulationRateHz = settings.lfoRate == 0.0f ? kDefaultModulationRateHz : settings.lfoRate;
+    detuneLink = std::min (settings.inputLink, kLargestInputLink);
+    detuneClamped = clamp (settings.detune, -kLargestDetune, kLargestDetune);
 
     const int lineSize = (int) preDelayLine.size();
-    preDelaySamples = std::min (lineSize, std::max (1, roundToSamples ((primary.predelay + voicing.preDelayOffsetMs) * 0.001f * fs)));
-    subDelaySamples = std::min (lineSize, std::max (1, roundToSamples (secondary.subDelay * 0.001f * fs)));
-    subLevel = secondary.subLevel;
-    feedEchoIntoReverb = secondary.routing == Routing::delayIntoReverb;
+    preDelaySamples = std::min (lineSize, std::max (1, roundToSamples ((settings.predelay + voicing.preDelayOffsetMs) * 0.001f * fs)));
+    subDelaySamples = std::min (lineSize, std::max (1, roundToSamples (settings.subDelay * 0.001f * fs)));
+    subLevel = settings.subLevel;
+    feedEchoIntoReverb = settings.routing == Routing::delayIntoReverb;
 
-    tail = clamp (secondary.reverbTail, 0.0f, 1.0f);
-    earlyLevel = clamp (secondary.earlyLevel, 0.0f, kLargestEarlyLevel);
+    tail = kReverbTailRange.clamp (settings.reverbTail);
+    earlyLevel = kEarlyLevelRange.clamp (settings.earlyLevel);
     tailOn = tail > kLevelOnThreshold;
-    earlyOn = tailOn && secondary.earlyLevel > kLevelOnThreshold;
-    earlyPattern = earlyPatternIndexFor (primary.preset);
+    earlyOn = tailOn && settings.earlyLevel > kLevelOnThreshold;
+    earlyPattern = earlyPatternIndexFor (settings.preset);
 
     inputDiffusion = (0.16f * density + 0.48f) * diffusion;
     outputDiffusion = (0.18f * density + 0.36f) * diffusion;
     toneBlend = clamp (voicing.toneBlend, 0.0f, 1.0f);
 
     // Tank decay, scale and modulation for the block.
-    const float decayTime = decayToSeconds (primary.decay);
+    const float decayTime = decayToSeconds (settings.decay);
     // Clamped to the ranges the tank lines are sized for.
-    const float scale = tankScale (clamp (primary.size, kSmallestSize, kLargestSize));
-    const float rtLow = clamp (secondary.rtLow, 0.5f, 2.0f);
-    const float rtHigh = clamp (secondary.rtHigh, 0.25f, 1.0f);
-    const float depth = tankModulationDepth (density, clamp (secondary.modDepth, 0.0f, 100.0f));
+    const float scale = tankScale (clamp (settings.size, kSmallestSize, kLargestSize));
+    const float rtLow = kRtLowRange.clamp (settings.rtLow);
+    const float rtHigh = kRtHighRange.clamp (settings.rtHigh);
+    const float depth = tankModulationDepth (density, kModDepthRange.clamp (settings.modDepth));
     const float inputGain = 0.13f + 0.05f * density;
 
     tankSettings.modulationDepth = depth;

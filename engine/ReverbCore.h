@@ -31,8 +31,7 @@ public:
     void reset() noexcept;
 
     // Derives everything that stays constant for a block of samples.
-    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
-                     const SecondaryParams& secondary) noexcept;
+    void beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing, const CircuitDna& dna) noexcept;
 
     // A chunk of n samples runs through the three parts in turn, each over
     // all n samples before the next; the results land in output().
@@ -52,9 +51,9 @@ public:
 
     // The longest delay a tank line is asked for, in samples at any rate: the
     // longest line at the largest size plus the deepest modulation, rounded up.
-    static constexpr float kSmallestSize = 45.0f, kLargestSize = 100.0f; // below 45 acts as 45
+    static constexpr float kSmallestSize = 45.0f; // below 45 acts as 45
     static constexpr float kLargestTankScale = tankScale (kLargestSize);
-    static constexpr float kDeepestModulation = tankModulationDepth (1.0f, 100.0f);
+    static constexpr float kDeepestModulation = tankModulationDepth (1.0f, kModDepthRange.highest);
     static constexpr int32_t kLongestTankDelay = (int32_t) (kTankBLengths[7] * kLargestTankScale + kDeepestModulation) + 1;
     // Whichever line is the longest, none reaches past it.
     static_assert (
@@ -100,11 +99,9 @@ private:
     static constexpr double kPreDelayLineSeconds = 1.0;
     static constexpr float kEarlyReflectionGain = 0.14f;
     static constexpr float kLevelOnThreshold = 0.0001f; // tail and early level at or below: off
-    static constexpr float kLargestEarlyLevel = 0.9f;
 
-    // Modulation: the rate when lfoRate is 0, and how far the input level may steer the detune.
+    // Modulation: the rate when lfoRate is 0, and the largest detune, short of the parameter's end.
     static constexpr float kDefaultModulationRateHz = 0.12f;
-    static constexpr float kLargestInputLink = 0.7f;
     static constexpr float kLargestDetune = 1.2f;
     static constexpr float kSecondTankRateRatio = 1.13f;
     static constexpr float kDetuneOnThreshold = 0.001f; // smaller amounts leave the shifters frozen

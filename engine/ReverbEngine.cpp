@@ -27,18 +27,17 @@ void ReverbEngine::reset() noexcept
     vintage.reset();
 }
 
-void ReverbEngine::beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
-                               const SecondaryParams& secondary) noexcept
+void ReverbEngine::beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing, const CircuitDna& dna) noexcept
 {
-    core.beginBlock (primary, voicing, dna, secondary);
-    imageStages.beginBlock (primary, voicing);
-    echo.beginBlock (secondary);
-    tail = clamp (secondary.reverbTail, 0.0f, 1.0f);
-    outputGain = secondary.outputGain;
-    delayMix = clamp (secondary.delayMix, 0.0f, 1.0f);
-    vintageOn = secondary.vintageConv;
-    echoFeedsReverb = secondary.routing == Routing::delayIntoReverb;
-    wetWeight = clamp (primary.dryWet / 100.0f, 0.0f, 1.0f);
+    core.beginBlock (settings, voicing, dna);
+    imageStages.beginBlock (settings, voicing);
+    echo.beginBlock (settings);
+    tail = kReverbTailRange.clamp (settings.reverbTail);
+    outputGain = settings.outputGain;
+    delayMix = kDelayMixRange.clamp (settings.delayMix);
+    vintageOn = settings.vintageConv;
+    echoFeedsReverb = settings.routing == Routing::delayIntoReverb;
+    wetWeight = clamp (settings.dryWet / kFullyWet, 0.0f, 1.0f);
 }
 
 // Each call below runs one stage over the chunk, sample by sample, in the
@@ -107,10 +106,10 @@ inline void ReverbEngine::mixDryAndLimit (const float* inL, const float* inR, fl
     }
 }
 
-ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing,
-                                                        const CircuitDna& dna, const SecondaryParams& secondary) noexcept
+ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, const EngineSettings& settings,
+                                                        const CharacterVoicing& voicing, const CircuitDna& dna) noexcept
 {
-    beginBlock (primary, voicing, dna, secondary);
+    beginBlock (settings, voicing, dna);
     StereoSample out;
     renderChunk (&inL, &inR, &out.left, &out.right, 1);
     return out;
@@ -125,14 +124,14 @@ ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, co
  #define CORVANE_SAMPLE_LOOP(isa) __attribute__ ((target (isa), flatten))
 #endif
 
-inline void ReverbEngine::renderBlock (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                                       const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+inline void ReverbEngine::renderBlock (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                                       const CircuitDna& dna) noexcept
 {
     // Without prepare() there is nothing to run on; the audio passes untouched.
     if (numSamples == 0 || numChannels == 0 || ! isPrepared())
         return;
 
-    beginBlock (primary, voicingFor (primary.preset), dna, secondary);
+    beginBlock (settings, voicingFor (settings.preset), dna);
 
     float* left = channels[0];
     // A single channel is both inputs; its right output has nowhere to go.
@@ -150,37 +149,36 @@ inline void ReverbEngine::renderBlock (float* const* channels, int numChannels, 
 
 #if CORVANE_X86_CODE_PATHS
 CORVANE_SAMPLE_LOOP ("avx512f,avx512vl,avx512bw,avx512dq,prefer-vector-width=512")
-void ReverbEngine::processAvx512 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                                  const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+void ReverbEngine::processAvx512 (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                                  const CircuitDna& dna) noexcept
 {
-    renderBlock (channels, numChannels, numSamples, primary, secondary, dna);
+    renderBlock (channels, numChannels, numSamples, settings, dna);
 }
 
 CORVANE_SAMPLE_LOOP ("avx2")
-void ReverbEngine::processAvx2 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                                const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+void ReverbEngine::processAvx2 (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                                const CircuitDna& dna) noexcept
 {
-    renderBlock (channels, numChannels, numSamples, primary, secondary, dna);
+    renderBlock (channels, numChannels, numSamples, settings, dna);
 }
 #endif
 
 __attribute__ ((flatten)) void ReverbEngine::processBaseline (float* const* channels, int numChannels, int numSamples,
-                                                              const PrimaryParams& primary, const SecondaryParams& secondary,
-                                                              const CircuitDna& dna) noexcept
+                                                              const EngineSettings& settings, const CircuitDna& dna) noexcept
 {
-    renderBlock (channels, numChannels, numSamples, primary, secondary, dna);
+    renderBlock (channels, numChannels, numSamples, settings, dna);
 }
 
-void ReverbEngine::process (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                            const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+void ReverbEngine::process (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                            const CircuitDna& dna) noexcept
 {
 #if CORVANE_X86_CODE_PATHS
     if (codePath == CodePath::avx512)
-        return processAvx512 (channels, numChannels, numSamples, primary, secondary, dna);
+        return processAvx512 (channels, numChannels, numSamples, settings, dna);
     if (codePath == CodePath::avx2)
-        return processAvx2 (channels, numChannels, numSamples, primary, secondary, dna);
+        return processAvx2 (channels, numChannels, numSamples, settings, dna);
 #endif
-    processBaseline (channels, numChannels, numSamples, primary, secondary, dna);
+    processBaseline (channels, numChannels, numSamples, settings, dna);
 }
 
 ReverbEngine::CodePath ReverbEngine::widestCodePath() noexcept

@@ -24,14 +24,12 @@ public:
 
     // Processes the block in place; one channel is taken as both inputs, and
     // channels after the second are left alone.
-    void process (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary, const SecondaryParams& secondary,
-                  const CircuitDna& dna) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings, const CircuitDna& dna) noexcept;
 
     // The same for an audio buffer of the framework's (or anything with its three calls).
-    template <typename Buffer>
-    void process (Buffer& buffer, const PrimaryParams& primary, const SecondaryParams& secondary, const CircuitDna& dna) noexcept
+    template <typename Buffer> void process (Buffer& buffer, const EngineSettings& settings, const CircuitDna& dna) noexcept
     {
-        process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), primary, secondary, dna);
+        process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(), settings, dna);
     }
 
     struct StereoSample
@@ -39,9 +37,9 @@ public:
         float left, right;
     };
 
-    // One sample with its own parameter records; the same result as process() gives.
-    StereoSample processSample (float inL, float inR, const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
-                                const SecondaryParams& secondary) noexcept;
+    // One sample with its own settings and voicing; the same result as process() gives.
+    StereoSample processSample (float inL, float inR, const EngineSettings& settings, const CharacterVoicing& voicing,
+                                const CircuitDna& dna) noexcept;
 
     // The instruction sets the sample loop is built for. prepare() takes the
     // widest this processor has, or the one CORVANE_CODE_PATH names ("baseline",
@@ -68,17 +66,16 @@ public:
 
 private:
     static CodePath chooseCodePath() noexcept;
-    void renderBlock (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                      const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
-    void processAvx512 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                        const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
-    void processAvx2 (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                      const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
-    void processBaseline (float* const* channels, int numChannels, int numSamples, const PrimaryParams& primary,
-                          const SecondaryParams& secondary, const CircuitDna& dna) noexcept;
+    void renderBlock (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                      const CircuitDna& dna) noexcept;
+    void processAvx512 (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                        const CircuitDna& dna) noexcept;
+    void processAvx2 (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                      const CircuitDna& dna) noexcept;
+    void processBaseline (float* const* channels, int numChannels, int numSamples, const EngineSettings& settings,
+                          const CircuitDna& dna) noexcept;
 
-    void beginBlock (const PrimaryParams& primary, const CharacterVoicing& voicing, const CircuitDna& dna,
-                     const SecondaryParams& secondary) noexcept;
+    void beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing, const CircuitDna& dna) noexcept;
     // Up to kChunk samples through every stage; outL/outR may be inL/inR.
     void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     void sumWet (int n) noexcept;

@@ -150,8 +150,8 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
 
     const float inputBlockPeak = peakMagnitude (buffer, std::min (buffer.getNumChannels(), numInputs));
 
-    fillSnapshot (rawValues, hostBpm.load(), primaryParams, secondaryParams);
-    engine.process (buffer, primaryParams, secondaryParams, circuitDna);
+    fillSnapshot (rawValues, hostBpm.load(), engineSettings);
+    engine.process (buffer, engineSettings, circuitDna);
 
     sanitise (buffer, true);
     updateMeter (outputLevelDb, buffer, rate);

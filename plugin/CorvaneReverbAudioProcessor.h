@@ -71,8 +71,7 @@ private:
 
     const CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
     corvane::RawParameterValues rawValues {};
-    PrimaryParams primaryParams;
-    SecondaryParams secondaryParams;
+    EngineSettings engineSettings;
 
     void updateHostTempo();
     // The whole signal path over one block, in place.

@@ -10,7 +10,18 @@ namespace corvane
 // The raw value holders of the 33 parameters, in table order.
 using RawParameterValues = std::array<const std::atomic<float>*, kNumParameters>;
 
-// Copies the current raw values into the engine's two records: choices rounded
-// to the nearest integer (ties to even), switches on above 0.5.
-void fillSnapshot (const RawParameterValues& raw, double hostBpm, PrimaryParams& primary, SecondaryParams& secondary) noexcept;
+// Copies the current raw values of the parameters that change the sound, and
+// the host's tempo, into the engine's record, each as its table row says.
+void fillSnapshot (const RawParameterValues& raw, double hostBpm, EngineSettings& settings) noexcept;
+
+// The engine's record at every parameter's default, for code that runs the
+// engine without the plug-in (tests, benchmarks).
+inline EngineSettings defaultEngineSettings() noexcept
+{
+    EngineSettings settings;
+    for (const auto& row : kParameters)
+        if (row.intoEngine != nullptr)
+            row.intoEngine (settings, row.defaultValue);
+    return settings;
+}
 } // namespace corvane

@@ -3,6 +3,7 @@
 // run uses, and the build runs these tests once per path.
 
 #include "CircuitDna.h"
+#include "ParameterSnapshot.h"
 #include "ReverbEngine.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +18,42 @@ namespace
 struct Setting
 {
     const char* name;
-    PrimaryParams primary;
-    SecondaryParams secondary;
+    EngineSettings settings;
 };
 
-Setting defaults() { return { "defaults", {}, {} }; }
+Setting defaults() { return { "defaults", corvane::defaultEngineSettings() }; }
 
 Setting busy()
 {
-    Setting s { "busy", {}, {} };
-    s.primary.size = 100.0f;
-    s.secondary.effectMode = EffectMode::delay2;
-    s.secondary.pingPong = true;
-    s.secondary.k1 = 0.6f;
-    s.secondary.routing = Routing::reverbIntoDelay;
-    s.secondary.detune = 1.2f;
-    s.secondary.vintageConv = true;
-    s.secondary.modDepth = 100.0f;
+    Setting s = { "busy", corvane::defaultEngineSettings() };
+    s.settings.size = 100.0f;
+    s.settings.effectMode = EffectMode::delay2;
+    s.settings.pingPong = true;
+    s.settings.k1 = 0.6f;
+    s.settings.routing = Routing::reverbIntoDelay;
+    s.settings.detune = 1.2f;
+    s.settings.vintageConv = true;
+    s.settings.modDepth = 100.0f;
     return s;
 }
 
-// Echo into the reverb, a short dark room, the sub tap, a high cut.
+// Echo into the reverb, a short dark room, the sub tap.
 Setting echoIntoRoom()
 {
-    Setting s { "echoIntoRoom", {}, {} };
-    s.primary = { 30.0f, 5.0f, 20.0f, 10.0f, 80.0f, Voicing::broadcast };
-    s.secondary.effectMode = EffectMode::echo1;
-    s.secondary.routing = Routing::delayIntoReverb;
-    s.secondary.k1 = 0.5f;
-    s.secondary.t1 = 90.0f;
-    s.secondary.subDelay = 40.0f;
-    s.secondary.subLevel = 0.5f;
-    s.secondary.rtLow = 1.8f;
-    s.secondary.rtHigh = 0.4f;
-    s.secondary.highCut = 4000.0f;
+    Setting s = { "echoIntoRoom", corvane::defaultEngineSettings() };
+    s.settings.decay = 30.0f;
+    s.settings.predelay = 5.0f;
+    s.settings.size = 20.0f;
+    s.settings.dryWet = 80.0f;
+    s.settings.preset = Voicing::broadcast;
+    s.settings.effectMode = EffectMode::echo1;
+    s.settings.routing = Routing::delayIntoReverb;
+    s.settings.k1 = 0.5f;
+    s.settings.t1 = 90.0f;
+    s.settings.subDelay = 40.0f;
+    s.settings.subLevel = 0.5f;
+    s.settings.rtLow = 1.8f;
+    s.settings.rtHigh = 0.4f;
     return s;
 }
 
@@ -92,8 +95,7 @@ uint64_t renderFingerprint (const Setting& setting, double rate, int blockSize, 
     {
         for (size_t c = 0; c < channels.size(); ++c)
             pointers[c] = channels[c].data() + start;
-        engine.process (pointers.data(), numChannels, std::min (blockSize, 2 * half - start), setting.primary, setting.secondary,
-                        corvane::kSerialDna);
+        engine.process (pointers.data(), numChannels, std::min (blockSize, 2 * half - start), setting.settings, corvane::kSerialDna);
     }
     return fingerprint (channels);
 }

@@ -43,10 +43,9 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
 // memory holds it at every rate without growing with the rate.
 TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
 {
-    PrimaryParams largest;
-    largest.size = 100.0f;
-    SecondaryParams deepest;
-    deepest.modDepth = 100.0f;
+    EngineSettings largestAndDeepest = defaultSettings();
+    largestAndDeepest.size = 100.0f;
+    largestAndDeepest.modDepth = 100.0f;
     auto densest = kCharacterVoicings[0];
     densest.density = 1.0f;
 
@@ -55,7 +54,7 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
         SCOPED_TRACE (rate);
         ReverbEngine engine;
         engine.prepare (rate);
-        engine.processSample (0.5f, 0.5f, largest, densest, productDna(), deepest);
+        engine.processSample (0.5f, 0.5f, largestAndDeepest, densest, productDna());
         const auto& core = engine.getCore();
         const auto inspection = core.inspect();
 
@@ -81,14 +80,13 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
 TEST (EngineFrame, RunsAtOneKilohertz)
 {
     constexpr double rate = 1000.0;
-    PrimaryParams primary;
-    primary.size = 100.0f;
-    primary.decay = 100.0f;
-    SecondaryParams secondary;
-    secondary.modDepth = 100.0f;
-    secondary.detune = 1.5f;
-    secondary.effectMode = EffectMode::delay2;
-    secondary.subLevel = 0.9f;
+    EngineSettings settings = defaultSettings();
+    settings.size = 100.0f;
+    settings.decay = 100.0f;
+    settings.modDepth = 100.0f;
+    settings.detune = 1.5f;
+    settings.effectMode = EffectMode::delay2;
+    settings.subLevel = 0.9f;
 
     ReverbEngine engine;
     engine.prepare (rate);
@@ -97,7 +95,7 @@ TEST (EngineFrame, RunsAtOneKilohertz)
         for (int channel = 0; channel < 2; ++channel)
             buffer.setSample (channel, i, 0.0f);
     const auto input = buffer;
-    processInBlocks (engine, buffer, 64, primary, secondary);
+    processInBlocks (engine, buffer, 64, settings);
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -119,8 +117,8 @@ TEST (EngineFrame, MonoBufferIsTakenAsBothInputsAndOnlyChannelZeroIsWritten)
     stereoBuffer.copyFrom (0, 0, monoBuffer, 0, 0, 4096);
     stereoBuffer.copyFrom (1, 0, monoBuffer, 0, 0, 4096);
 
-    processInBlocks (mono, monoBuffer, 512, {}, {});
-    processInBlocks (stereo, stereoBuffer, 512, {}, {});
+    processInBlocks (mono, monoBuffer, 512, defaultSettings());
+    processInBlocks (stereo, stereoBuffer, 512, defaultSettings());
 
     EXPECT_EQ (0, std::memcmp (monoBuffer.getReadPointer (0), stereoBuffer.getReadPointer (0), 4096 * sizeof (float)));
 
@@ -129,7 +127,7 @@ TEST (EngineFrame, MonoBufferIsTakenAsBothInputsAndOnlyChannelZeroIsWritten)
     engine.prepare (48000.0);
     auto wide = noiseBuffer (3, 256);
     const auto original = wide;
-    engine.process (wide, {}, {}, productDna());
+    engine.process (wide, defaultSettings(), productDna());
     EXPECT_EQ (0, std::memcmp (wide.getReadPointer (2), original.getReadPointer (2), 256 * sizeof (float)));
 }
 
@@ -138,12 +136,12 @@ TEST (EngineFrame, ProcessWithoutPrepareOrSamplesDoesNothing)
     ReverbEngine engine;
     auto buffer = noiseBuffer (2, 64);
     const auto original = buffer;
-    engine.process (buffer, {}, {}, productDna());
+    engine.process (buffer, defaultSettings(), productDna());
     EXPECT_TRUE (bitIdentical (buffer, original));
 
     engine.prepare (48000.0);
     juce::AudioBuffer<float> empty (2, 0);
-    engine.process (empty, {}, {}, productDna());
+    engine.process (empty, defaultSettings(), productDna());
 }
 
 // process() runs each stage over a stretch of samples before the next; one
@@ -157,18 +155,18 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
         const char* name;
         double rate;
         int samples, blockSize;
-        SecondaryParams secondary;
+        EngineSettings settings;
         int burst; // samples of noise, then as many of silence
     };
     // Short echo times, so the echoes arrive within the run.
-    SecondaryParams echoIntoReverb;
+    EngineSettings echoIntoReverb = defaultSettings();
     echoIntoReverb.effectMode = EffectMode::delay2;
     echoIntoReverb.t1 = 5.0f;
     echoIntoReverb.t2 = 7.5f;
     echoIntoReverb.k1 = 0.5f;
     echoIntoReverb.detune = 1.0f;
     echoIntoReverb.routing = Routing::delayIntoReverb;
-    SecondaryParams reverbIntoEcho;
+    EngineSettings reverbIntoEcho = defaultSettings();
     reverbIntoEcho.effectMode = EffectMode::delay2;
     reverbIntoEcho.t1 = 3.0f;
     reverbIntoEcho.t2 = 4.5f;
@@ -176,10 +174,10 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
     reverbIntoEcho.k1 = 0.6f;
     reverbIntoEcho.routing = Routing::reverbIntoDelay;
     reverbIntoEcho.vintageConv = true;
-    SecondaryParams detuneAtItsThreshold; // the level moves the amount across 0.001 and back
+    EngineSettings detuneAtItsThreshold = defaultSettings(); // the level moves the amount across 0.001 and back
     detuneAtItsThreshold.detune = 0.0045f;
     detuneAtItsThreshold.inputLink = 0.7f;
-    SecondaryParams withSub;
+    EngineSettings withSub = defaultSettings();
     withSub.subLevel = 0.7f;
     const Case cases[] {
         { "echo into reverb", 44100.0, 3000, 300, echoIntoReverb, 700 },
@@ -203,21 +201,21 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
                 for (int channel = 0; channel < 2; ++channel)
                     buffer.setSample (channel, i, 0.0f);
         auto expected = buffer;
-        processInBlocks (blockEngine, expected, c.blockSize, {}, c.secondary);
+        processInBlocks (blockEngine, expected, c.blockSize, c.settings);
 
         int detuneSwitches = 0;
         bool detuneWasOn = false;
         for (int i = 0; i < c.samples; ++i)
         {
-            const auto out = sampleEngine.processSample (buffer.getSample (0, i), buffer.getSample (1, i), {},
-                                                         voicingFor (PrimaryParams {}.preset), productDna(), c.secondary);
+            const auto out = sampleEngine.processSample (buffer.getSample (0, i), buffer.getSample (1, i), c.settings,
+                                                         voicingFor (c.settings.preset), productDna());
             ASSERT_EQ (out.left, expected.getSample (0, i)) << i;
             ASSERT_EQ (out.right, expected.getSample (1, i)) << i;
             const bool detuneOn = std::abs (sampleEngine.getCore().output().detuneAmount[0]) >= 0.001f;
             detuneSwitches += i > 0 && detuneOn != detuneWasOn ? 1 : 0;
             detuneWasOn = detuneOn;
         }
-        if (c.secondary.detune > 0.0f && c.secondary.detune < 0.01f)
+        if (c.settings.detune > 0.0f && c.settings.detune < 0.01f)
         {
             EXPECT_GE (detuneSwitches, 3);
         }
@@ -229,14 +227,14 @@ TEST (EngineFrame, ProcessDoesNotAllocate)
     ReverbEngine engine;
     engine.prepare (48000.0);
     auto buffer = noiseBuffer (2, 512);
-    SecondaryParams busy;
+    EngineSettings busy = defaultSettings();
     busy.effectMode = EffectMode::delay2;
     busy.vintageConv = true;
     busy.detune = 1.2f;
 
     AllocationCounter counter;
     for (int block = 0; block < 50; ++block)
-        engine.process (buffer, {}, busy, productDna());
+        engine.process (buffer, busy, productDna());
     EXPECT_EQ (counter.count(), 0u);
 }
 
@@ -244,12 +242,12 @@ TEST (EngineFrame, ResetClearsHistoryAndKeepsTankFiltersPhasesCachesAndConverter
 {
     ReverbEngine engine;
     engine.prepare (48000.0);
-    SecondaryParams secondary;
-    secondary.vintageConv = true;
-    secondary.effectMode = EffectMode::echo2;
-    secondary.detune = 1.0f;
+    EngineSettings settings = defaultSettings();
+    settings.vintageConv = true;
+    settings.effectMode = EffectMode::echo2;
+    settings.detune = 1.0f;
     auto buffer = noiseBuffer (2, 9600);
-    processInBlocks (engine, buffer, 512, {}, secondary);
+    processInBlocks (engine, buffer, 512, settings);
 
     const auto before = engine.getCore().inspect().tankA;
     const auto seedBefore = engine.getVintageConverter().noiseSeed();
@@ -278,7 +276,7 @@ TEST (EngineFrame, TankGainCacheHoldsTheDecayOfTheDefaults)
     ReverbEngine engine;
     engine.prepare (48000.0);
     auto buffer = noiseBuffer (2, 64);
-    engine.process (buffer, {}, {}, productDna()); // size 68, decay 58
+    engine.process (buffer, defaultSettings(), productDna()); // size 68, decay 58
 
     const auto& tank = engine.getCore().inspect().tankA;
     EXPECT_EQ (tank.cachedLength[0], 1423);

@@ -17,8 +17,8 @@ struct Render
     std::vector<float> left, right;
 };
 
-Render render (const PrimaryParams& primary, const SecondaryParams& secondary, double seconds,
-               const juce::AudioBuffer<float>* input = nullptr, int blockSize = 512, double rate = kRate)
+Render render (const EngineSettings& settings, double seconds, const juce::AudioBuffer<float>* input = nullptr, int blockSize = 512,
+               double rate = kRate)
 {
     ReverbEngine engine;
     engine.prepare (rate);
@@ -31,28 +31,29 @@ Render render (const PrimaryParams& primary, const SecondaryParams& secondary, d
     else
         buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
 
-    processInBlocks (engine, buffer, blockSize, primary, secondary);
+    processInBlocks (engine, buffer, blockSize, settings);
     return { std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + n),
              std::vector<float> (buffer.getReadPointer (1), buffer.getReadPointer (1) + n) };
 }
 
-PrimaryParams wetOnly()
+EngineSettings wetOnly()
 {
-    PrimaryParams p;
-    p.dryWet = 100.0f;
-    return p;
+    EngineSettings s = defaultSettings();
+    s.dryWet = 100.0f;
+    return s;
 }
 
-SecondaryParams reverbOnly()
+// The wet signal of the tanks alone, or of the echo alone.
+EngineSettings reverbOnly()
 {
-    SecondaryParams s;
+    EngineSettings s = wetOnly();
     s.earlyLevel = 0.0f;
     return s;
 }
 
-SecondaryParams echoOnly (EffectMode mode)
+EngineSettings echoOnly (EffectMode mode)
 {
-    SecondaryParams s;
+    EngineSettings s = wetOnly();
     s.reverbTail = 0.0f;
     s.effectMode = mode;
     return s;
@@ -127,10 +128,10 @@ TEST (ReverbCore, PredelayIsAtLeastOneSampleAndAddsTheVoicingOffset)
         ReverbCore core;
         core.prepare (kRate);
         core.reset();
-        PrimaryParams p;
-        p.predelay = c.predelayMs;
-        p.preset = c.preset;
-        core.beginBlock (p, voicingFor (p.preset), productDna(), reverbOnly());
+        EngineSettings s = reverbOnly();
+        s.predelay = c.predelayMs;
+        s.preset = c.preset;
+        core.beginBlock (s, voicingFor (s.preset), productDna());
 
         // A single pulse into the send comes back from the pre-delay line after exactly d samples.
         int arrival = -1;
@@ -150,10 +151,10 @@ TEST (ReverbCore, DecayTimeMatchesTheFormulaInTheMidBand)
 {
     for (float decay : { 10.0f, 30.0f, 58.0f })
     {
-        PrimaryParams p = wetOnly();
-        p.decay = decay;
+        EngineSettings s = reverbOnly();
+        s.decay = decay;
         const double target = 0.4 + 9.5 * decay / 100.0;
-        const auto out = render (p, reverbOnly(), target * 1.5 + 0.5);
+        const auto out = render (s, target * 1.5 + 0.5);
         const double measured = reverbTime (bandPass (out.left, kRate, 1000.0, 1.4), kRate);
         std::printf ("decay %.0f: RT60 target %.2f s, measured %.2f s\n", decay, target, measured);
         EXPECT_NEAR (measured, target, 0.12 * target) << "decay " << decay;
@@ -174,15 +175,14 @@ TEST (ReverbCore, DeliveredDecayPerBandIsWhatARenderedImpulseMeasures)
     };
     const Case cases[] { { 1.0f, 1.0f }, { 2.0f, 0.25f }, { 1.5f, 0.75f }, { 1.25f, 0.5f } };
 
-    PrimaryParams p = wetOnly();
-    p.decay = 30.0f; // 3.25 s in the mid band
     for (const auto& c : cases)
     {
-        SecondaryParams s = reverbOnly();
+        EngineSettings s = reverbOnly();
+        s.decay = 30.0f; // 3.25 s in the mid band
         s.rtLow = c.rtLow;
         s.rtHigh = c.rtHigh;
-        const auto expected = corvane::deliveredDecay (p.decay, c.rtLow, c.rtHigh);
-        const auto out = render (p, s, 2.0 * expected.low + 1.0);
+        const auto expected = corvane::deliveredDecay (s.decay, c.rtLow, c.rtHigh);
+        const auto out = render (s, 2.0 * expected.low + 1.0);
 
         const double low = reverbTime (bandPass (out.left, kRate, 60.0, 1.4), kRate);
         const double mid = reverbTime (bandPass (out.left, kRate, 1000.0, 1.4), kRate);
@@ -220,14 +220,14 @@ TEST (ReverbCore, DeliveredBandFactorsFollowTheirBreakpoints)
 
 TEST (ReverbCore, LowAndHighDecayRangesStretchAndShortenTheirBands)
 {
-    PrimaryParams p = wetOnly();
-    p.decay = 30.0f; // 3.25 s
-    const auto flat = render (p, reverbOnly(), 6.0);
+    EngineSettings flatBands = reverbOnly();
+    flatBands.decay = 30.0f; // 3.25 s
+    const auto flat = render (flatBands, 6.0);
 
-    SecondaryParams s = reverbOnly();
+    EngineSettings s = flatBands;
     s.rtLow = 2.0f;
     s.rtHigh = 0.25f;
-    const auto shaped = render (p, s, 9.0);
+    const auto shaped = render (s, 9.0);
 
     const double mid = reverbTime (bandPass (shaped.left, kRate, 1000.0, 1.4), kRate);
     const double low = reverbTime (bandPass (shaped.left, kRate, 60.0, 1.4), kRate);
@@ -246,7 +246,7 @@ TEST (ReverbCore, LowAndHighDecayRangesStretchAndShortenTheirBands)
     ReverbEngine engine;
     engine.prepare (kRate);
     auto block = noiseBuffer (2, 64);
-    engine.process (block, p, s, productDna());
+    engine.process (block, s, productDna());
     const auto& tank = engine.getCore().inspect().tankB;
     for (int i = 0; i < TankPair::kLines; ++i)
     {
@@ -260,11 +260,10 @@ TEST (ReverbCore, SubDelayOfZeroAddsTheCurrentSendSample)
 {
     // With the sub tap at 0 ms its level adds the current send to the reverb input,
     // so the wet output changes with subLevel from the very first samples.
-    PrimaryParams p = wetOnly();
-    SecondaryParams withSub = reverbOnly(), without = reverbOnly();
+    EngineSettings withSub = reverbOnly(), without = reverbOnly();
     withSub.subLevel = 0.9f;
     withSub.subDelay = 0.0f;
-    const auto a = render (p, withSub, 0.2), b = render (p, without, 0.2);
+    const auto a = render (withSub, 0.2), b = render (without, 0.2);
     EXPECT_GT (rms (a.left, 0, 9600), rms (b.left, 0, 9600) * 1.2);
 }
 
@@ -281,7 +280,7 @@ TEST (EchoSection, RepeatsAtTheDelayTimesWithFeedbackLevels)
 
     for (const auto& c : cases)
     {
-        SecondaryParams s = echoOnly (EffectMode::echo2); // left line t1, right line t2
+        EngineSettings s = echoOnly (EffectMode::echo2); // left line t1, right line t2
         s.delaySync = c.sync;
         s.bpm = 120.0f;
         s.t1 = c.t1;
@@ -289,7 +288,7 @@ TEST (EchoSection, RepeatsAtTheDelayTimesWithFeedbackLevels)
         s.k1 = 0.5f;
         s.k2 = 0.5f;
         const auto pulse = impulseBuffer (2, 4, 0.5f); // below the echo lines' soft knee
-        const auto out = render (wetOnly(), s, 1.2, &pulse);
+        const auto out = render (s, 1.2, &pulse);
 
         const auto d1 = (size_t) std::lround (c.expectedLeftMs * 48.0), d2 = (size_t) std::lround (c.expectedRightMs * 48.0);
         const size_t first = peakIndex (out.left, 100, d1 + 200), second = peakIndex (out.left, d1 + 200, 2 * d1 + 200);
@@ -308,14 +307,14 @@ TEST (EchoSection, EchoAndDelayProgramsAreIdenticalAndSingleModesIgnoreLineTwo)
     const auto input = noiseBuffer (2, 24000, 5);
     auto run = [&] (EffectMode mode, float k2, bool pingPong)
     {
-        SecondaryParams s;
+        EngineSettings s = defaultSettings();
         s.effectMode = mode;
         s.k1 = 0.4f;
         s.k2 = k2;
         s.pingPong = pingPong;
         s.t1 = 90.0f;
         s.t2 = 130.0f;
-        return render ({}, s, 0.8, &input);
+        return render (s, 0.8, &input);
     };
 
     const auto echo1 = run (EffectMode::echo1, 0.3f, false), delay1 = run (EffectMode::delay1, 0.3f, false);
@@ -332,14 +331,14 @@ TEST (EchoSection, EchoAndDelayProgramsAreIdenticalAndSingleModesIgnoreLineTwo)
 
 TEST (EchoSection, PingPongAlternatesBetweenTheLines)
 {
-    SecondaryParams s = echoOnly (EffectMode::echo2);
+    EngineSettings s = echoOnly (EffectMode::echo2);
     s.pingPong = true;
     s.t1 = s.t2 = 100.0f;
     s.k1 = s.k2 = 0.6f;
     juce::AudioBuffer<float> input (2, 4);
     input.clear();
     input.setSample (0, 0, 1.0f); // left only: the mono feed reaches line 1, the right line gets nothing
-    const auto out = render (wetOnly(), s, 0.5, &input);
+    const auto out = render (s, 0.5, &input);
 
     const size_t d = 4800;
     // Repeat 1 from line 1 (left), repeat 2 crosses into the right line, repeat 3 back to the left.
@@ -352,15 +351,15 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
 {
     ReverbEngine engine;
     engine.prepare (kRate);
-    SecondaryParams s = echoOnly (EffectMode::echo1);
+    EngineSettings s = echoOnly (EffectMode::echo1);
     s.k1 = 0.8f;
     auto noise = noiseBuffer (2, 4800);
-    engine.process (noise, wetOnly(), s, productDna());
+    engine.process (noise, s, productDna());
     const auto linesBefore = engine.getEchoSection().inspect().lineContents;
 
     s.effectMode = EffectMode::reverb;
     auto block = noiseBuffer (2, 512, 9);
-    engine.process (block, wetOnly(), s, productDna());
+    engine.process (block, s, productDna());
     EXPECT_EQ (engine.getEchoSection().inspect().lineContents, linesBefore);
     EXPECT_EQ (engine.getEchoSection().lastOutputLeft(), 0.0f);
 
@@ -368,7 +367,7 @@ TEST (EchoSection, ModeZeroLeavesTheLinesAndReactivationStartsEmpty)
     s.effectMode = EffectMode::echo1;
     juce::AudioBuffer<float> silence (2, 4800);
     silence.clear();
-    engine.process (silence, wetOnly(), s, productDna());
+    engine.process (silence, s, productDna());
     EXPECT_LT (silence.getMagnitude (0, 0, 4800), 1e-4f); // only the hiss
 }
 
@@ -377,7 +376,7 @@ TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
     juce::AudioBuffer<float> input = impulseBuffer (2, 4);
     auto run = [&] (Routing routing, float tail, float delayMix, ReverbEngine& engine)
     {
-        SecondaryParams s;
+        EngineSettings s = wetOnly();
         s.effectMode = EffectMode::echo1;
         s.t1 = 200.0f;
         s.reverbTail = tail;
@@ -389,7 +388,7 @@ TEST (EchoSection, RoutingsChainTheEchoAndTheReverb)
         buffer.clear();
         buffer.copyFrom (0, 0, input, 0, 0, 4);
         buffer.copyFrom (1, 0, input, 1, 0, 4);
-        processInBlocks (engine, buffer, 512, wetOnly(), s);
+        processInBlocks (engine, buffer, 512, s);
         return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     };
     // The chained signal arrives only with the first repeat, 200 ms (9600 samples) in.
@@ -417,9 +416,8 @@ TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
 {
     // A long pre-delay keeps the dry impulse out of the reverb input, so the
     // first thing the tanks' input diffusers see is the echo.
-    PrimaryParams p = wetOnly();
-    p.predelay = 255.0f;
-    SecondaryParams s;
+    EngineSettings s = wetOnly();
+    s.predelay = 255.0f;
     s.effectMode = EffectMode::echo1;
     s.t1 = 5.0f;
     s.routing = Routing::delayIntoReverb;
@@ -430,7 +428,7 @@ TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
     for (int i = 0; i < 2000 && firstReverbInput < 0; ++i)
     {
         const float in = i == 0 ? 1.0f : 0.0f;
-        engine.processSample (in, in, p, voicingFor (p.preset), productDna(), s);
+        engine.processSample (in, in, s, voicingFor (s.preset), productDna());
         if (firstEcho < 0 && engine.getEchoSection().lastOutputLeft() != 0.0f)
             firstEcho = i;
         if (engine.getCore().output().tankInA[0] != 0.0f)
@@ -444,13 +442,12 @@ TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
 TEST (OutputStage, DryWetZeroIsTheDryInputThroughTheLimiter)
 {
     const auto input = noiseBuffer (2, 9600, 3, 1.5f);
-    PrimaryParams p;
-    p.dryWet = 0.0f;
-    SecondaryParams s;
+    EngineSettings s = defaultSettings();
+    s.dryWet = 0.0f;
     s.effectMode = EffectMode::delay2;
     s.k1 = 0.8f;
     s.vintageConv = true;
-    const auto out = render (p, s, 0.2, &input);
+    const auto out = render (s, 0.2, &input);
     for (int i = 0; i < 9600; ++i)
         ASSERT_EQ (out.left[(size_t) i], outputLimiter (input.getSample (0, i))) << i;
 }
@@ -472,11 +469,11 @@ TEST (OutputStage, SilenceGivesOnlyTheNoiseFloor)
 {
     for (bool vintage : { false, true })
     {
-        SecondaryParams s;
+        EngineSettings s = defaultSettings();
         s.vintageConv = vintage;
         juce::AudioBuffer<float> silence (2, 48000);
         silence.clear();
-        const auto out = render ({}, s, 1.0, &silence);
+        const auto out = render (s, 1.0, &silence);
         const double level = rms (out.left, 4800, 48000);
         float peak = 0;
         for (float x : out.left)
@@ -500,10 +497,9 @@ TEST (EngineRobustness, AnyParametersRatesAndBlockSizesGiveBoundedFiniteOutput)
 
     for (int trial = 0; trial < 12; ++trial)
     {
-        PrimaryParams p;
-        p.decay = uniform (0, 100), p.predelay = uniform (0, 255), p.size = uniform (0, 100);
-        p.dryWet = uniform (0, 100), p.preset = (Voicing) (int) uniform (0, 3.99f);
-        SecondaryParams s;
+        EngineSettings s;
+        s.decay = uniform (0, 100), s.predelay = uniform (0, 255), s.size = uniform (0, 100);
+        s.dryWet = uniform (0, 100), s.preset = (Voicing) (int) uniform (0, 3.99f);
         s.lfoRate = uniform (0.05f, 0.6f), s.detune = uniform (-1.5f, 1.5f), s.inputLink = uniform (0, 0.7f);
         s.modDepth = uniform (0, 100), s.reverbTail = uniform (0, 1), s.earlyLevel = uniform (0, 0.9f);
         s.subDelay = uniform (0, 255), s.subLevel = uniform (0, 0.9f), s.k1 = uniform (0, 0.9f), s.k2 = uniform (0, 0.9f);
@@ -523,7 +519,7 @@ TEST (EngineRobustness, AnyParametersRatesAndBlockSizesGiveBoundedFiniteOutput)
             for (int c = 0; c < 2; ++c)
                 input.setSample (c, i, (i / 40) % 2 == 0 ? 1.0f : -1.0f);
 
-        const auto out = render (p, s, seconds, &input, block, rate);
+        const auto out = render (s, seconds, &input, block, rate);
         for (const auto* channel : { &out.left, &out.right })
             for (float x : *channel)
                 ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 1.0f) << "trial " << trial << " rate " << rate;
