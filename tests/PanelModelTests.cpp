@@ -18,23 +18,23 @@ bool changesTheOutput (EffectMode mode, Param page)
 {
     const auto render = [mode, page] (bool other)
     {
-        SecondaryParams secondary;
-        secondary.effectMode = mode;
-        secondary.t1 = 90.0f;
-        secondary.t2 = 140.0f;
-        secondary.k1 = secondary.k2 = 0.3f;
+        auto settings = corvane::test::defaultSettings();
+        settings.effectMode = mode;
+        settings.t1 = 90.0f;
+        settings.t2 = 140.0f;
+        settings.k1 = settings.k2 = 0.3f;
         if (page == Param::k1)
-            secondary.k1 = other ? 0.7f : 0.0f;
+            settings.k1 = other ? 0.7f : 0.0f;
         if (page == Param::k2)
-            secondary.k2 = other ? 0.7f : 0.0f;
+            settings.k2 = other ? 0.7f : 0.0f;
         if (page == Param::t2)
-            secondary.t2 = other ? 310.0f : 140.0f;
+            settings.t2 = other ? 310.0f : 140.0f;
 
         ReverbEngine engine;
         engine.prepare (48000.0);
         auto buffer = corvane::test::impulseBuffer (2, 24000);
         buffer.setSample (1, 0, 0.3f); // unlike channels, so a line of its own shows
-        corvane::test::processInBlocks (engine, buffer, 256, PrimaryParams {}, secondary);
+        corvane::test::processInBlocks (engine, buffer, 256, settings);
         return buffer;
     };
 
