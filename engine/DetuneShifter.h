@@ -8,18 +8,20 @@
 struct DetuneShifter
 {
     corvane::dsp::GuardedLine buffer;
-    int32_t writeIndex = 0;
-    float readPos1 = 0.0f;
-    float readPos2 = 0.0f;
+    // The loop's memory (see DspPrimitives.h): the write position and the two heads.
+    struct Positions
+    {
+        int32_t write = 0;
+        float read1 = 0.0f, read2 = 0.0f;
+    };
+    Positions positions;
 
     void prepare (int32_t length) { buffer.prepare (length); }
 
     void reset() noexcept
     {
         buffer.clear();
-        writeIndex = 0;
-        readPos1 = 0.0f;
-        readPos2 = (float) buffer.length / 2.0f;
+        positions = { 0, 0.0f, (float) buffer.length / 2.0f };
     }
 
     // Shifts the samples of signal whose active flag is set by cents[i], in
@@ -39,28 +41,24 @@ struct DetuneShifter
             if (! (std::abs (cents[i] / 1200.0f) <= kExp2SmallLimit))
                 ratio[(size_t) i] = std::exp2 (cents[i] / 1200.0f);
 
-        // The position and the heads in locals, which the line writes cannot alias.
-        int32_t index = writeIndex;
-        float position1 = readPos1, position2 = readPos2;
+        auto m = positions;
         for (int i = 0; i < n; ++i)
         {
             if (active[i] == 0)
                 continue;
             const auto j = (size_t) i;
-            buffer.write (index, signal[i]);
-            index = wrapNext (index, size);
-            written[j] = (float) index;
+            buffer.write (m.write, signal[i]);
+            m.write = wrapNext (m.write, size);
+            written[j] = (float) m.write;
 
-            position1 = wrapPosition (ratio[j] + position1 + lineLength, lineLength);
-            position2 = wrapPosition (ratio[j] + position2 + lineLength, lineLength);
-            head1[j] = position1;
-            head2[j] = position2;
-            read1[j] = buffer.readCubicWrapped (position1);
-            read2[j] = buffer.readCubicWrapped (position2);
+            m.read1 = wrapPosition (ratio[j] + m.read1 + lineLength, lineLength);
+            m.read2 = wrapPosition (ratio[j] + m.read2 + lineLength, lineLength);
+            head1[j] = m.read1;
+            head2[j] = m.read2;
+            read1[j] = buffer.readCubicWrapped (m.read1);
+            read2[j] = buffer.readCubicWrapped (m.read2);
         }
-        writeIndex = index;
-        readPos1 = position1;
-        readPos2 = position2;
+        positions = m;
 
         CORVANE_SIMD
         for (int i = 0; i < n; ++i)

@@ -312,6 +312,15 @@ struct GuardedLine
 constexpr int kMaxChunk = 64;
 using ChunkSignal = std::array<float, kMaxChunk>;
 
+// What a stage's sample-by-sample loop carries from one chunk to the next
+// (filter memories, line positions, phases, seeds) is one struct of its own,
+// its memory; a reset sets it back to {}. The loop runs on a local copy that
+// goes back after it:
+//     auto m = memory;  for (...) { ... m ... }  memory = m;
+// A local stays in a register through the loop; a member the compiler must
+// load again after every store into a line or an output, which might have
+// changed it.
+
 //==============================================================================
 // One all-pass-like diffuser stage and a chain of two.
 struct DiffuserStage

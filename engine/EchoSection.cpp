@@ -16,10 +16,8 @@ void EchoSection::reset() noexcept
 {
     echoLineL.clear();
     echoLineR.clear();
-    echoIndex = 0;
     echoActive = false;
-    echoTapL = echoTapR = 0;
-    echoFeedbackA = echoFeedbackB = 0;
+    lineMemory = {};
     echoLfoPhase = 0;
     echoOutL = echoOutR = 0;
 }
@@ -29,9 +27,7 @@ void EchoSection::activate() noexcept
 {
     echoLineL.clear();
     echoLineR.clear();
-    echoTapL = echoTapR = 0;
-    echoFeedbackA = echoFeedbackB = 0;
-    echoIndex = 0;
+    lineMemory = {};
     echoActive = true;
 }
 

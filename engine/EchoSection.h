@@ -46,12 +46,17 @@ private:
     void activate() noexcept;
 
     corvane::dsp::GuardedLine echoLineL, echoLineR;
-    int32_t echoIndex = 0;
     bool echoActive = false;
-    float echoTapL = 0, echoTapR = 0;
-    float echoFeedbackA = 0, echoFeedbackB = 0;
     float echoLfoPhase = 0;
     float echoOutL = 0, echoOutR = 0; // kept for the next sample
+    // The lines' loop's memory (see DspPrimitives.h): the write position, the
+    // taps' and the feedback's low passes.
+    struct LineMemory
+    {
+        int32_t index = 0;
+        float tapL = 0, tapR = 0, feedbackA = 0, feedbackB = 0;
+    };
+    LineMemory lineMemory;
 
     float fs = 48000.0f;
     float lfoIncrement = 0, tapCoefficient = 0, feedbackCoefficient = 0;
@@ -93,25 +98,19 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
     for (int i = 0; i < n; ++i)
         modulation[(size_t) i] = kModulationDepth * sinInRange (lfoPhase[(size_t) i]);
 
-    // The filter memories and the position in locals: the line writes and
-    // the outputs could alias them and force a reload every sample.
-    float tapStateL = echoTapL, tapStateR = echoTapR, feedbackStateA = echoFeedbackA, feedbackStateB = echoFeedbackB;
-    int index = echoIndex;
-    float lastL = echoOutL, lastR = echoOutR;
+    auto m = lineMemory;
     for (int i = 0; i < n; ++i)
     {
         const float wobble = modulation[(size_t) i];
-        const float writePosition = (float) index;
-        const float tapL = onePoleLowPass (tapStateL, echoLineL.readLinear (writePosition - delay1 + wobble), tapCoefficient);
-        const float tapR = onePoleLowPass (tapStateR, echoLineR.readLinear (writePosition - delay2 + wobble), tapCoefficient);
+        const float writePosition = (float) m.index;
+        const float tapL = onePoleLowPass (m.tapL, echoLineL.readLinear (writePosition - delay1 + wobble), tapCoefficient);
+        const float tapR = onePoleLowPass (m.tapR, echoLineR.readLinear (writePosition - delay2 + wobble), tapCoefficient);
 
-        lastL = kOutputGain * tapL;
-        lastR = dual ? kOutputGain * tapR : kOutputGain * tapL;
-        outL[i] = lastL;
-        outR[i] = lastR;
+        outL[i] = kOutputGain * tapL;
+        outR[i] = dual ? kOutputGain * tapR : kOutputGain * tapL;
 
-        const float feedbackA = onePoleLowPass (feedbackStateA, crossFeedback ? tapR : tapL, feedbackCoefficient);
-        const float feedbackB = onePoleLowPass (feedbackStateB, crossFeedback ? tapL : tapR, feedbackCoefficient);
+        const float feedbackA = onePoleLowPass (m.feedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
+        const float feedbackB = onePoleLowPass (m.feedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
 
         const float mono = (inL[i] + inR[i]) / 2.0f;
         const float reverbFeed = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
@@ -119,15 +118,14 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         const float lineInR
             = tanhKnee (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB, kKneeThreshold, kKneeWidth, kKneeSlope);
 
-        echoLineL.write (index, lineInL);
-        echoLineR.write (index, lineInR);
-        index = wrapNext (index, echoLineL.length);
+        echoLineL.write (m.index, lineInL);
+        echoLineR.write (m.index, lineInR);
+        m.index = wrapNext (m.index, echoLineL.length);
     }
-    echoTapL = tapStateL;
-    echoTapR = tapStateR;
-    echoFeedbackA = feedbackStateA;
-    echoFeedbackB = feedbackStateB;
-    echoIndex = index;
-    echoOutL = lastL;
-    echoOutR = lastR;
+    lineMemory = m;
+    if (n > 0)
+    {
+        echoOutL = outL[n - 1];
+        echoOutR = outR[n - 1];
+    }
 }

@@ -28,16 +28,11 @@ void ImageStages::reset() noexcept
 {
     for (auto* line : { &imageLineL, &imageLineR, &spreadLineL, &spreadLineR })
         std::fill (line->begin(), line->end(), 0.0f);
-    imageIndex = spreadIndex = 0;
-    imageShortState = imageLongState = 0;
-    imageHighL = imageHighR = {};
-    spreadLowR = spreadLowL = 0;
-    spreadHighR = spreadHighL = spreadEdgeL = spreadEdgeR = {};
+    imageMemory = {};
+    sideMemory = {};
+    spreadMemory = {};
     imageDiffuserA.reset();
     imageDiffuserB.reset();
-    sideLowPass = 0;
-    sideHighPass = {};
-    sideTone = 0;
 }
 
 void ImageStages::beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing) noexcept

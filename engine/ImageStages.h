@@ -36,22 +36,52 @@ private:
     static constexpr float kSpreadLowHz = 2600.0f, kSpreadHighHz = 1700.0f, kSpreadEdgeHz = 5200.0f;
 
     std::vector<float> imageLineL, imageLineR;
-    int32_t imageIndex = 0;
-    float imageShortState = 0, imageLongState = 0;
-    corvane::dsp::HighPassState imageHighL, imageHighR;
     std::vector<float> spreadLineL, spreadLineR;
-    int32_t spreadIndex = 0;
-    float spreadLowR = 0, spreadLowL = 0;
-    corvane::dsp::HighPassState spreadHighR, spreadHighL, spreadEdgeL, spreadEdgeR;
     corvane::dsp::DiffuserChain imageDiffuserA, imageDiffuserB;
-    float sideLowPass = 0;
-    corvane::dsp::HighPassState sideHighPass;
-    float sideTone = 0;
+
+    // The loops' memories (see DspPrimitives.h): the image stage's line
+    // position, cross taps and edge high passes; its diffused side's band
+    // split and tone; the spread stage's line position and filters.
+    struct ImageMemory
+    {
+        int32_t index = 0;
+        float shortCross = 0, longCross = 0;
+        corvane::dsp::HighPassState edgeL, edgeR;
+    };
+    struct SideMemory
+    {
+        float lows = 0, tone = 0;
+        corvane::dsp::HighPassState highs;
+    };
+    struct SpreadMemory
+    {
+        int32_t index = 0;
+        float lowL = 0, lowR = 0;
+        corvane::dsp::HighPassState highL, highR, edgeL, edgeR;
+    };
+    ImageMemory imageMemory;
+    SideMemory sideMemory;
+    SpreadMemory spreadMemory;
 
     // Each stage runs its filters and lines sample by sample, then the
     // arithmetic that follows them side by side over the chunk.
     inline void image (const float* a, const float* b, const float* wander, int n) noexcept;
     inline void spread (float* left, float* right, int n) noexcept;
+
+    struct StereoOut
+    {
+        float left, right;
+    };
+    // Both stages end alike: the side, bent softly to within a bound that
+    // follows the mid's level (slope times it, over a small floor), added to
+    // and taken from the mid, scaled down by norm and held to full scale.
+    static StereoOut boundedSideBend (float mid, float side, float slope, float norm) noexcept
+    {
+        using namespace corvane::dsp;
+        const float bound = std::abs (mid) * slope + 0.018f;
+        const float bent = fastTanh (side / bound);
+        return { clamp ((mid + bent * bound) / norm, -1.0f, 1.0f), clamp ((mid - bent * bound) / norm, -1.0f, 1.0f) };
+    }
 
     double sampleRate = 48000.0;
     float fs = 48000.0f;
@@ -70,7 +100,7 @@ private:
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal shortTap {}, longTap {}, edgeL {}, edgeR {};
-    alignas (32) Signal sideInput {}, rotatedSide {}, boundedMid {}, sideBound {}, toneGain {}, sideToneOut {};
+    alignas (32) Signal sideInput {}, rotatedSide {}, boundedMid {}, toneGain {}, sideToneOut {};
     alignas (32) Signal diffusedA {}, diffusedB {}, imagedL {}, imagedR {};
     alignas (32) Signal farLowSum {}, farHighDifference {}, nearDifference {}, edgeDifference {};
 };
@@ -82,29 +112,22 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
     // Locals, so the loops need not reload them after every store.
     const float imageAmount = amount, imageDrive = drive;
     const int size = (int) imageLineL.size();
-
-    // The memories too: the line writes could alias them.
     float* const lineL = imageLineL.data();
     float* const lineR = imageLineR.data();
-    int index = imageIndex;
-    float shortState = imageShortState, longState = imageLongState;
-    auto highL = imageHighL, highR = imageHighR;
+
+    auto m = imageMemory;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        shortTap[j] = onePoleLowPass (shortState, readBack (lineR, size, index, shortDelay), crossCoefficient);
-        longTap[j] = onePoleLowPass (longState, readBack (lineL, size, index, longDelay), crossCoefficient);
-        lineL[index] = a[i];
-        lineR[index] = b[i];
-        index = wrapNext (index, size);
-        edgeL[j] = onePoleHighPass (highL, a[i], edgeCoefficient);
-        edgeR[j] = onePoleHighPass (highR, b[i], edgeCoefficient);
+        shortTap[j] = onePoleLowPass (m.shortCross, readBack (lineR, size, m.index, shortDelay), crossCoefficient);
+        longTap[j] = onePoleLowPass (m.longCross, readBack (lineL, size, m.index, longDelay), crossCoefficient);
+        lineL[m.index] = a[i];
+        lineR[m.index] = b[i];
+        m.index = wrapNext (m.index, size);
+        edgeL[j] = onePoleHighPass (m.edgeL, a[i], edgeCoefficient);
+        edgeR[j] = onePoleHighPass (m.edgeR, b[i], edgeCoefficient);
     }
-    imageIndex = index;
-    imageShortState = shortState;
-    imageLongState = longState;
-    imageHighL = highL;
-    imageHighR = highR;
+    imageMemory = m;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -121,39 +144,32 @@ inline void ImageStages::image (const float* a, const float* b, const float* wan
         sideInput[j] = rotatedMid + 0.08f * rotated;
         rotatedSide[j] = rotated;
 
-        // The side signal is bounded by a level that follows the mid.
-        const float driven = (1.0f + 0.018f * imageDrive) * rotatedMid;
-        boundedMid[j] = driven;
-        sideBound[j] = std::abs (driven) * (1.25f + 0.55f * imageDrive) + 0.018f;
+        boundedMid[j] = (1.0f + 0.018f * imageDrive) * rotatedMid;
         toneGain[j] = sinSmall (0.12f + 0.18f * imageDrive + 0.018f * wander[i]);
     }
 
     imageDiffuserA.process (sideInput.data(), diffusedA.data(), 1.0f, n);
     imageDiffuserB.process (sideInput.data(), diffusedB.data(), 1.0f, n);
-    float lowState = sideLowPass, toneState = sideTone;
-    auto highState = sideHighPass;
+    auto sideNow = sideMemory;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float diffusedSide = (diffusedA[j] - diffusedB[j]) / 2.0f;
-        const float lows = onePoleLowPass (lowState, diffusedSide, sideLowCoefficient);
-        const float highs = onePoleHighPass (highState, diffusedSide, sideHighCoefficient);
-        sideToneOut[j] = onePoleLowPass (toneState, 0.42f * highs + 0.36f * lows, sideToneCoefficient);
+        const float lows = onePoleLowPass (sideNow.lows, diffusedSide, sideLowCoefficient);
+        const float highs = onePoleHighPass (sideNow.highs, diffusedSide, sideHighCoefficient);
+        sideToneOut[j] = onePoleLowPass (sideNow.tone, 0.42f * highs + 0.36f * lows, sideToneCoefficient);
     }
-    sideLowPass = lowState;
-    sideHighPass = highState;
-    sideTone = toneState;
+    sideMemory = sideNow;
 
     const float norm = 1.0f + 0.18f * imageAmount;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float midOut = boundedMid[j], bound = sideBound[j];
-        const float bent = fastTanh (
-            (toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * imageDrive) + (1.0f + 0.08f * imageDrive) * rotatedSide[j]) / bound);
-        imagedL[j] = clamp ((midOut + bent * bound) / norm, -1.0f, 1.0f);
-        imagedR[j] = clamp ((midOut - bent * bound) / norm, -1.0f, 1.0f);
+        const float side = toneGain[j] * sideToneOut[j] * (0.45f + 0.35f * imageDrive) + (1.0f + 0.08f * imageDrive) * rotatedSide[j];
+        const auto out = boundedSideBend (boundedMid[j], side, 1.25f + 0.55f * imageDrive, norm);
+        imagedL[j] = out.left;
+        imagedR[j] = out.right;
     }
 }
 
@@ -164,43 +180,34 @@ inline void ImageStages::spread (float* left, float* right, int n) noexcept
     const int size = (int) spreadLineL.size();
     auto back = [size] (int position, int distance) { return position - distance < 0 ? position - distance + size : position - distance; };
 
-    // The memories in locals, as in image().
     float* const lineL = spreadLineL.data();
     float* const lineR = spreadLineR.data();
-    int index = spreadIndex;
-    float lowStateL = spreadLowL, lowStateR = spreadLowR;
-    auto highL = spreadHighL, highR = spreadHighR, edgeStateL = spreadEdgeL, edgeStateR = spreadEdgeR;
+    auto m = spreadMemory;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float a = imagedL[j], b = imagedR[j];
-        const int w = index;
+        const int w = m.index;
         const int pNear = back (w, nearDelay);
         const int pFar = back (back (w, farDelay), nearDelay);
         const float nearL = lineL[pNear], nearR = lineR[pNear];
         const float farR = lineR[pFar], farL = lineL[pFar];
         lineL[w] = a;
         lineR[w] = b;
-        index = wrapNext (w, size);
+        m.index = wrapNext (w, size);
 
-        const float lowR = onePoleLowPass (lowStateR, farR, spreadLowCoefficient);
-        const float lowL = onePoleLowPass (lowStateL, farL, spreadLowCoefficient);
-        const float hiR = onePoleHighPass (highR, farR, spreadHighCoefficient);
-        const float hiL = onePoleHighPass (highL, farL, spreadHighCoefficient);
-        const float edgeOutL = onePoleHighPass (edgeStateL, a, spreadEdgeCoefficient);
-        const float edgeOutR = onePoleHighPass (edgeStateR, b, spreadEdgeCoefficient);
+        const float lowR = onePoleLowPass (m.lowR, farR, spreadLowCoefficient);
+        const float lowL = onePoleLowPass (m.lowL, farL, spreadLowCoefficient);
+        const float hiR = onePoleHighPass (m.highR, farR, spreadHighCoefficient);
+        const float hiL = onePoleHighPass (m.highL, farL, spreadHighCoefficient);
+        const float edgeOutL = onePoleHighPass (m.edgeL, a, spreadEdgeCoefficient);
+        const float edgeOutR = onePoleHighPass (m.edgeR, b, spreadEdgeCoefficient);
         farLowSum[j] = lowL + lowR;
         farHighDifference[j] = hiL - hiR;
         nearDifference[j] = nearL - nearR;
         edgeDifference[j] = edgeOutL - edgeOutR;
     }
-    spreadIndex = index;
-    spreadLowL = lowStateL;
-    spreadLowR = lowStateR;
-    spreadHighL = highL;
-    spreadHighR = highR;
-    spreadEdgeL = edgeStateL;
-    spreadEdgeR = edgeStateR;
+    spreadMemory = m;
 
     const float sideGain = 1.0f + 0.08f * width;
     CORVANE_SIMD
@@ -209,12 +216,11 @@ inline void ImageStages::spread (float* left, float* right, int n) noexcept
         const auto j = (size_t) i;
         const float a = imagedL[j], b = imagedR[j];
         const float mid = (a + b) / 2.0f + 0.12f * width * farLowSum[j] / 2.0f;
-        const float bound = std::abs (mid) * (1.35f + 0.5f * width) + 0.018f;
-        const float bent = fastTanh ((0.2f * width * farHighDifference[j] / 2.0f + sideGain * (a - b) / 2.0f
-                                      + 0.09f * width * nearDifference[j] / 2.0f + 0.045f * width * edgeDifference[j] / 2.0f)
-                                     / bound);
-        left[i] = clamp ((mid + bent * bound) / sideGain, -1.0f, 1.0f);
-        right[i] = clamp ((mid - bent * bound) / sideGain, -1.0f, 1.0f);
+        const float side = 0.2f * width * farHighDifference[j] / 2.0f + sideGain * (a - b) / 2.0f + 0.09f * width * nearDifference[j] / 2.0f
+            + 0.045f * width * edgeDifference[j] / 2.0f;
+        const auto out = boundedSideBend (mid, side, 1.35f + 0.5f * width, sideGain);
+        left[i] = out.left;
+        right[i] = out.right;
     }
 }
 

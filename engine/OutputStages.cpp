@@ -12,18 +12,9 @@ void ReturnRider::prepare (double sampleRate)
     hissCoefficient = onePoleCoefficient (kHissLowPassHz, fs);
 }
 
-void ReturnRider::reset() noexcept
-{
-    riderEnvelope = 0;
-    riderGain = 1;
-    hissSeed = kHissSeed;
-    hissL = hissR = 0;
-}
+void ReturnRider::reset() noexcept { memory = {}; }
 
 void VintageConverter::prepare (double sampleRate) { coefficient = 1.0f - std::exp (-2.0f * kPi * kBandLimitHz / (float) sampleRate); }
 
-void VintageConverter::reset() noexcept
-{
-    vintageL.fill (0.0f);
-    vintageR.fill (0.0f);
-}
+// The filters start again; the noise seed goes on.
+void VintageConverter::reset() noexcept { memory = { {}, {}, memory.seed }; }

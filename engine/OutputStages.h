@@ -24,7 +24,7 @@ public:
         float gain;
         uint32_t hissSeed;
     };
-    Inspection inspect() const noexcept { return { riderGain, hissSeed }; }
+    Inspection inspect() const noexcept { return { memory.gain, memory.hissSeed }; }
 
 private:
     // The envelope's attack and release, the gain's fall and rise, in seconds.
@@ -33,10 +33,14 @@ private:
     static constexpr float kHissLowPassHz = 7600.0f;
     static constexpr uint32_t kHissSeed = 0x9E3779B9u;
 
-    float riderEnvelope = 0;
-    float riderGain = 1;
-    uint32_t hissSeed = kHissSeed;
-    float hissL = 0, hissR = 0;
+    // The loop's memory (see DspPrimitives.h): the envelope, the gain, and the hiss's seed and low passes.
+    struct Memory
+    {
+        float envelope = 0, gain = 1;
+        uint32_t hissSeed = kHissSeed;
+        float hissL = 0, hissR = 0;
+    };
+    Memory memory;
 
     float attack = 0, release = 0, fall = 0, rise = 0, hissCoefficient = 0;
 
@@ -49,34 +53,28 @@ inline void ReturnRider::process (const float* revL, const float* revR, const fl
 {
     using namespace corvane::dsp;
 
-    // The memories in locals for the run, so no store makes the compiler reload them.
-    float envelopeNow = riderEnvelope, gainNow = riderGain, hissStateL = hissL, hissStateR = hissR;
-    uint32_t seed = hissSeed;
+    auto m = memory;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float target = 0.72f * std::abs (preDelayed[i]) + 0.12f * level[i];
-        const float envelopeSpeed = target > envelopeNow ? attack : release;
-        envelopeNow = (1.0f - envelopeSpeed) * target + envelopeSpeed * envelopeNow;
-        envelope[j] = envelopeNow;
+        const float envelopeSpeed = target > m.envelope ? attack : release;
+        m.envelope = (1.0f - envelopeSpeed) * target + envelopeSpeed * m.envelope;
+        envelope[j] = m.envelope;
 
-        const float gainTarget = 1.055f - 0.145f * envelopeNow / (envelopeNow + 0.075f);
-        const float gainSpeed = gainNow > gainTarget ? fall : rise;
-        gainNow = (1.0f - gainSpeed) * gainTarget + gainSpeed * gainNow;
-        gain[j] = gainNow;
+        const float gainTarget = 1.055f - 0.145f * m.envelope / (m.envelope + 0.075f);
+        const float gainSpeed = m.gain > gainTarget ? fall : rise;
+        m.gain = (1.0f - gainSpeed) * gainTarget + gainSpeed * m.gain;
+        gain[j] = m.gain;
 
-        const float noise1 = nextNoise (seed);
-        const float noise2 = nextNoise (seed);
+        const float noise1 = nextNoise (m.hissSeed);
+        const float noise2 = nextNoise (m.hissSeed);
         const float common = (noise1 + noise2) / 2.0f;
         const float diff = 0.42f * (noise1 - noise2) / 2.0f;
-        hissOutL[j] = onePoleLowPass (hissStateL, common + diff, hissCoefficient);
-        hissOutR[j] = onePoleLowPass (hissStateR, common - diff, hissCoefficient);
+        hissOutL[j] = onePoleLowPass (m.hissL, common + diff, hissCoefficient);
+        hissOutR[j] = onePoleLowPass (m.hissR, common - diff, hissCoefficient);
     }
-    riderEnvelope = envelopeNow;
-    riderGain = gainNow;
-    hissL = hissStateL;
-    hissR = hissStateR;
-    hissSeed = seed;
+    memory = m;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -101,15 +99,20 @@ public:
     inline void process (float* wetL, float* wetR, int n) noexcept;
 
     // The noise seed, which a reset keeps; for tests.
-    uint32_t noiseSeed() const noexcept { return vintageSeed; }
+    uint32_t noiseSeed() const noexcept { return memory.seed; }
 
 private:
     static constexpr float kBandLimitHz = 13500.0f;
     static constexpr float kSteps = 32768.0f; // 16-bit quantisation
     static constexpr float kNoiseLevel = 3.5e-5f;
 
-    std::array<float, 4> vintageL {}, vintageR {};
-    uint32_t vintageSeed = 0x2545F491u;
+    // The loop's memory (see DspPrimitives.h): each channel's band limit, and the noise seed.
+    struct Memory
+    {
+        std::array<float, 4> bandL {}, bandR {};
+        uint32_t seed = 0x2545F491u;
+    };
+    Memory memory;
 
     static inline float bandLimit (std::array<float, 4>& states, float x, float c) noexcept
     {
@@ -129,20 +132,16 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
 {
     using namespace corvane::dsp;
 
-    // The filters and the noise run sample by sample, their memories in
-    // locals; the rest side by side.
-    auto statesL = vintageL, statesR = vintageR;
-    uint32_t seed = vintageSeed;
+    // The filters and the noise run sample by sample, the rest side by side.
+    auto m = memory;
     for (int i = 0; i < n; ++i)
     {
-        quantisedL[(size_t) i] = bandLimit (statesL, wetL[i], coefficient);
-        quantisedR[(size_t) i] = bandLimit (statesR, wetR[i], coefficient);
-        noiseL[(size_t) i] = nextNoise (seed);
-        noiseR[(size_t) i] = nextNoise (seed);
+        quantisedL[(size_t) i] = bandLimit (m.bandL, wetL[i], coefficient);
+        quantisedR[(size_t) i] = bandLimit (m.bandR, wetR[i], coefficient);
+        noiseL[(size_t) i] = nextNoise (m.seed);
+        noiseR[(size_t) i] = nextNoise (m.seed);
     }
-    vintageL = statesL;
-    vintageR = statesR;
-    vintageSeed = seed;
+    memory = m;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)

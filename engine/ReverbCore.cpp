@@ -81,30 +81,21 @@ ReverbCore::Inspection ReverbCore::inspect() const noexcept
              shifterL.buffer.length,
              inputDiffuserA.stage1.buffer.size(),
              std::all_of (preDelayLine.begin(), preDelayLine.end(), [] (float x) { return x == 0.0f; }),
-             shifterR.readPos2,
-             wanderPhase2 };
+             shifterR.positions.read2,
+             wanderPhase.second };
 }
 
 void ReverbCore::reset() noexcept
 {
-    bandLowState = bandMidState = 0;
-    sendLowCut = {};
-    sendLowPass1 = sendLowPass2 = 0;
-    sendHighPass = {};
-    envelopeLow = envelopeMid = envelopeHigh = 0;
+    sendMemory = {};
+    driftPhase = wanderPhase = {};
+    crossLow = toneLowPass = {};
     tanks.reset();
     shifterL.reset();
     shifterR.reset();
-    wanderPhase1 = 0;
-    wanderPhase2 = 1.7f;
-    driftPhase1 = 0;
-    driftPhase2 = 1.7f;
     for (auto* chain : { &inputDiffuserA, &inputDiffuserB, &outputDiffuserA, &outputDiffuserB })
         chain->reset();
-    toneLowPassA = toneLowPassB = 0;
-    crossLowA = crossLowB = 0;
     std::fill (preDelayLine.begin(), preDelayLine.end(), 0.0f);
-    preDelayIndex = 0;
 }
 
 void ReverbCore::beginBlock (const EngineSettings& settings, const CharacterVoicing& voicing, const CircuitDna& dna) noexcept

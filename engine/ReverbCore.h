@@ -46,6 +46,10 @@ public:
 
     const CoreSignals& output() const noexcept { return signals; }
 
+    // The tank lines before the size stretches them, in samples at every rate,
+    // as designed: the tanks keep their pattern of echoes in samples, so it is
+    // shorter in time at higher rates, while the per-pass gains, worked out
+    // from the rate, keep the decay time in seconds.
     static constexpr int32_t kTankALengths[8] { 1129, 1367, 1543, 1741, 1951, 2143, 2371, 2593 };
     static constexpr int32_t kTankBLengths[8] { 1187, 1409, 1601, 1789, 2003, 2213, 2437, 2657 };
 
@@ -132,20 +136,36 @@ private:
 
     CoreSignals signals;
 
-    float bandLowState = 0, bandMidState = 0;
-    corvane::dsp::HighPassState sendLowCut;
-    float sendLowPass1 = 0, sendLowPass2 = 0;
-    corvane::dsp::HighPassState sendHighPass;
-    float envelopeLow = 0, envelopeMid = 0, envelopeHigh = 0;
     TankPair tanks;
     DetuneShifter shifterL, shifterR;
-    float wanderPhase1 = 0, wanderPhase2 = 1.7f;
-    float driftPhase1 = 0, driftPhase2 = 1.7f;
     corvane::dsp::DiffuserChain inputDiffuserA, inputDiffuserB, outputDiffuserA, outputDiffuserB;
-    float toneLowPassA = 0, toneLowPassB = 0;
-    float crossLowA = 0, crossLowB = 0;
     std::vector<float> preDelayLine;
-    int32_t preDelayIndex = 0;
+
+    // The loops' memories (see DspPrimitives.h). The send's: the level
+    // follower's band split and envelopes, the low cut, the pre-delay line's
+    // write position and the reverb input's band limits.
+    struct SendMemory
+    {
+        float bandLow = 0, bandMid = 0;
+        float envelopeLow = 0, envelopeMid = 0, envelopeHigh = 0;
+        corvane::dsp::HighPassState lowCut;
+        int32_t preDelayIndex = 0;
+        corvane::dsp::HighPassState highPass;
+        float lowPass1 = 0, lowPass2 = 0;
+    };
+    // The two phases of the drift or of the wander LFO.
+    struct PhasePair
+    {
+        float first = 0, second = 1.7f;
+    };
+    // A one-pole low pass on each tank return.
+    struct ReturnLowPasses
+    {
+        float a = 0, b = 0;
+    };
+    SendMemory sendMemory;
+    PhasePair driftPhase, wanderPhase;
+    ReturnLowPasses crossLow, toneLowPass;
 
     // A pattern's taps at the current rate.
     static constexpr int kMaxEarlyTaps = 16;
@@ -211,16 +231,15 @@ inline void ReverbCore::runControlSignals (int n) noexcept
 {
     using namespace corvane::dsp;
 
-    float drift1 = driftPhase1, drift2 = driftPhase2;
+    auto drift = driftPhase;
     for (int i = 0; i < n; ++i)
     {
-        advancePhase (drift1, driftIncrement1);
-        advancePhase (drift2, driftIncrement2);
-        driftPhases1[(size_t) i] = drift1;
-        driftPhases2[(size_t) i] = drift2;
+        advancePhase (drift.first, driftIncrement1);
+        advancePhase (drift.second, driftIncrement2);
+        driftPhases1[(size_t) i] = drift.first;
+        driftPhases2[(size_t) i] = drift.second;
     }
-    driftPhase1 = drift1;
-    driftPhase2 = drift2;
+    driftPhase = drift;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -231,18 +250,17 @@ inline void ReverbCore::runControlSignals (int n) noexcept
         signals.modRate[j] = ((modulationDeviation + 0.7f) * modulationRateHz + 0.05f) * driftFactor;
     }
 
-    float wander1 = wanderPhase1, wander2 = wanderPhase2;
+    auto wander = wanderPhase;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float wanderRate = wanderRates[j];
-        advancePhase (wander1, wanderRate * radiansPerHz);
-        advancePhase (wander2, 1.373f * wanderRate * radiansPerHz);
-        wanderPhases1[j] = wander1;
-        wanderPhases2[j] = wander2;
+        advancePhase (wander.first, wanderRate * radiansPerHz);
+        advancePhase (wander.second, 1.373f * wanderRate * radiansPerHz);
+        wanderPhases1[j] = wander.first;
+        wanderPhases2[j] = wander.second;
     }
-    wanderPhase1 = wander1;
-    wanderPhase2 = wander2;
+    wanderPhase = wander;
 }
 
 // The input's level, then the send: low cut, pre-delay (read, then write), the
@@ -252,58 +270,43 @@ inline void ReverbCore::runSend (const float* inL, const float* inR, const float
     using namespace corvane::dsp;
     auto& out = signals;
 
-    // The filter and follower memories live in registers for the run: the
-    // line writes could otherwise alias them and force a reload every sample.
     const int lineSize = (int) preDelayLine.size();
     float* const line = preDelayLine.data();
-    int index = preDelayIndex;
-    float lowState = bandLowState, midState = bandMidState;
-    float followLow = envelopeLow, followMid = envelopeMid, followHigh = envelopeHigh;
-    auto lowCut = sendLowCut, highPass = sendHighPass;
-    float lowPass1 = sendLowPass1, lowPass2 = sendLowPass2;
+    auto m = sendMemory;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float mono = (inL[i] + inR[i]) / 2.0f;
 
-        const float lowBand = onePoleLowPass (lowState, mono, bandLowCoefficient);
-        const float belowMid = onePoleLowPass (midState, mono, bandMidCoefficient);
+        const float lowBand = onePoleLowPass (m.bandLow, mono, bandLowCoefficient);
+        const float belowMid = onePoleLowPass (m.bandMid, mono, bandMidCoefficient);
         const float midBand = belowMid - lowBand, highBand = mono - belowMid;
         auto follow = [] (float& envelope, float band)
         {
             const float magnitude = std::abs (band);
             envelope = std::max (0.9995f * envelope + 0.004f * magnitude, magnitude);
         };
-        follow (followLow, lowBand);
-        follow (followMid, midBand);
-        follow (followHigh, highBand);
-        out.level[j] = std::min (1.0f, 5.0f * (followLow + followMid + followHigh) / 3.0f);
+        follow (m.envelopeLow, lowBand);
+        follow (m.envelopeMid, midBand);
+        follow (m.envelopeHigh, highBand);
+        out.level[j] = std::min (1.0f, 5.0f * (m.envelopeLow + m.envelopeMid + m.envelopeHigh) / 3.0f);
 
-        const float send = onePoleHighPass (lowCut, midBand + lowBand + highBand, lowCutCoefficient);
+        const float send = onePoleHighPass (m.lowCut, midBand + lowBand + highBand, lowCutCoefficient);
 
-        const float preDelayed = readBack (line, lineSize, index, preDelaySamples);
+        const float preDelayed = readBack (line, lineSize, m.preDelayIndex, preDelaySamples);
         out.preDelayed[j] = preDelayed;
-        line[index] = send;
-        index = wrapNext (index, lineSize);
-        earlyWriteIndex[j] = index;
+        line[m.preDelayIndex] = send;
+        m.preDelayIndex = wrapNext (m.preDelayIndex, lineSize);
+        earlyWriteIndex[j] = m.preDelayIndex;
 
-        const float sub = readBack (line, lineSize, index, subDelaySamples);
+        const float sub = readBack (line, lineSize, m.preDelayIndex, subDelaySamples);
         const float echoFeed = feedEchoIntoReverb ? kEchoReverbSendGain * (echoInL[i] + echoInR[i]) / 2.0f : 0.0f;
         float x = subLevel * sub + preDelayed + echoFeed;
-        x = onePoleHighPass (highPass, x, sendHighPassCoefficient);
-        x = onePoleLowPass (lowPass1, x, sendLowPassCoefficient);
-        reverbInput[j] = onePoleLowPass (lowPass2, x, sendLowPassCoefficient);
+        x = onePoleHighPass (m.highPass, x, sendHighPassCoefficient);
+        x = onePoleLowPass (m.lowPass1, x, sendLowPassCoefficient);
+        reverbInput[j] = onePoleLowPass (m.lowPass2, x, sendLowPassCoefficient);
     }
-    preDelayIndex = index;
-    bandLowState = lowState;
-    bandMidState = midState;
-    envelopeLow = followLow;
-    envelopeMid = followMid;
-    envelopeHigh = followHigh;
-    sendLowCut = lowCut;
-    sendHighPass = highPass;
-    sendLowPass1 = lowPass1;
-    sendLowPass2 = lowPass2;
+    sendMemory = m;
 }
 
 // The wander LFO's sum and the detune amount it steers, partly linked to the input level.
@@ -421,36 +424,34 @@ inline void ReverbCore::blendReturn (int n) noexcept
     auto& s = signals;
 
     alignas (32) float blendedA[kMaxChunk], blendedB[kMaxChunk];
-    float crossA = crossLowA, crossB = crossLowB;
+    auto cross = crossLow;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
         const float tankOutA = s.returnA[j], tankOutB = s.returnB[j];
-        const float lowA = onePoleLowPass (crossA, tankOutA, crossCoefficient);
-        const float lowB = onePoleLowPass (crossB, tankOutB, crossCoefficient);
+        const float lowA = onePoleLowPass (cross.a, tankOutA, crossCoefficient);
+        const float lowB = onePoleLowPass (cross.b, tankOutB, crossCoefficient);
         const float average = (lowA + lowB) / 2.0f;
         blendedA[i] = tankOutA + kCrossBlendAmount * (average - lowA);
         blendedB[i] = tankOutB + kCrossBlendAmount * (average - lowB);
     }
-    crossLowA = crossA;
-    crossLowB = crossB;
+    crossLow = cross;
 
     alignas (32) float diffusedA[kMaxChunk], diffusedB[kMaxChunk];
     outputDiffuserA.process (blendedA, diffusedA, outputDiffusion, n);
     outputDiffuserB.process (blendedB, diffusedB, outputDiffusion, n);
 
     const float toneWeight = kToneBlendScale * toneBlend;
-    float toneStateA = toneLowPassA, toneStateB = toneLowPassB;
+    auto tone = toneLowPass;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float toneA = onePoleLowPass (toneStateA, diffusedA[i], toneCoefficient);
-        const float toneB = onePoleLowPass (toneStateB, diffusedB[i], toneCoefficient);
+        const float toneA = onePoleLowPass (tone.a, diffusedA[i], toneCoefficient);
+        const float toneB = onePoleLowPass (tone.b, diffusedB[i], toneCoefficient);
         s.returnA[j] = (1.0f - toneWeight) * diffusedA[i] + toneWeight * toneA;
         s.returnB[j] = (1.0f - toneWeight) * diffusedB[i] + toneWeight * toneB;
     }
-    toneLowPassA = toneStateA;
-    toneLowPassB = toneStateB;
+    toneLowPass = tone;
 }
 
 // The two returns pulled apart in pitch; the shifters stay frozen while the amount is negligible.

@@ -213,6 +213,32 @@ private:
         return (slot - (behind < 0 ? behind + span : behind)) & mask;
     }
 
+    // Where a chunk reads and writes: the lines' memory, the span the read
+    // positions count over, and the chunk's first write.
+    struct ChunkFrame
+    {
+        float* lines;
+        int span, size, mask, stride; // size: lineMemory; stride: from one line to the next
+        int firstWrite, firstSlot;
+
+        // The write index over the span, and the slot in memory, of the chunk's sample i.
+        int writeAt (int i) const noexcept { return firstWrite + i < span ? firstWrite + i : firstWrite + i - span; }
+        int slotAt (int i) const noexcept { return (firstSlot + i) & mask; }
+    };
+
+    // One value per lane for each sample of a chunk.
+    using ChunkLanes = float[corvane::dsp::kMaxChunk][kLanes];
+
+    // The phases of processChunk, in the order they run.
+    inline void advanceModulation (const ChunkFrame& f, const float* rateA, float rateRatioB, const TankSettings& s, ChunkLanes& position,
+                                   int n) noexcept;
+    inline void readLines (const ChunkFrame& f, const ChunkLanes& position, ChunkLanes& y, int n) const noexcept;
+    static inline void mixReturns (ChunkLanes& y, float* returnA, float* returnB, int n) noexcept;
+    inline void feedBackThroughShelves (const ChunkLanes& mixed, const float* inputA, const float* inputB, const TankSettings& s,
+                                        ChunkLanes& next, int n) noexcept;
+    static inline void bendOverKnee (ChunkLanes& next, int n) noexcept;
+    inline void writeLines (const ChunkFrame& f, const ChunkLanes& next, int n) noexcept;
+
     // The shortest delay a modulated read may reach, in samples.
     static constexpr float kShortestDelay = 8.0f;
     // The feedback's soft knee bends only what passes its threshold.
@@ -240,57 +266,72 @@ private:
 };
 
 // A chunk reads before it writes: the nearest read lies further back than the
-// chunk is long. Over a chunk each line's read almost always moves one sample
-// per sample, so its four neighbours for every sample come from one stretch
-// of the line, loaded across the lines in blocks; a line whose read skips or
-// wraps takes its reads one by one. The chunk's writes go back in blocks too.
+// chunk is long, so every line's reads for the whole chunk come from samples
+// already written, and each phase can run over all the chunk's samples and
+// all sixteen lanes before the next.
 inline void TankPair::processChunk (const float* inputA, const float* inputB, const float* rateA, float rateRatioB, const TankSettings& s,
                                     float* returnA, float* returnB, int n) noexcept
 {
-    using namespace corvane::dsp;
     if (n <= 0)
         return;
 
-    constexpr int L = kLanes;
-    const int span = positionSpan;
-    const float spanLength = (float) span;
-    const int size = lineMemory, mask = lineMemory - 1;
-    const int stride = size + kGuard;
-    const int firstWrite = writeIndex, firstSlot = writeSlot;
-    float* const lines = memory.data();
-    auto writeAt = [firstWrite, span] (int i) { return firstWrite + i < span ? firstWrite + i : firstWrite + i - span; };
-    auto slotAt = [firstSlot, mask] (int i) { return (firstSlot + i) & mask; };
+    const ChunkFrame f { memory.data(), positionSpan, lineMemory, lineMemory - 1, lineMemory + kGuard, writeIndex, writeSlot };
+    alignas (64) ChunkLanes position, y, next;
+    advanceModulation (f, rateA, rateRatioB, s, position, n);
+    readLines (f, position, y, n);
+    mixReturns (y, returnA, returnB, n);
+    feedBackThroughShelves (y, inputA, inputB, s, next, n);
+    bendOverKnee (next, n);
+    writeLines (f, next, n);
+    writeIndex = f.writeAt (n);
+    writeSlot = f.slotAt (n);
+}
 
-    // The LFOs advance sample by sample; the read positions follow.
-    alignas (64) float position[kMaxChunk][L];
-    alignas (64) float phase[L], rate[L];
-    std::copy (lfoPhase.begin(), lfoPhase.end(), phase);
+// The LFOs advance sample by sample; each lane's read position follows its
+// LFO and the write position.
+inline void TankPair::advanceModulation (const ChunkFrame& f, const float* rateA, float rateRatioB, const TankSettings& s,
+                                         ChunkLanes& position, int n) noexcept
+{
+    using namespace corvane::dsp;
+    constexpr int L = kLanes;
+    alignas (64) auto phase = lfoPhase;
+    alignas (64) float rate[L];
     for (int i = 0; i < n; ++i)
     {
         std::fill_n (rate, kLines, rateA[i]);
         std::fill_n (rate + kLines, kLines, rateRatioB * rateA[i]);
-        const float writePosition = (float) writeAt (i);
+        const float writePosition = (float) f.writeAt (i);
         CORVANE_SIMD
         for (int l = 0; l < L; ++l)
         {
-            float p = phase[l] + rate[l] * lfoRateScale[(size_t) l] * s.radiansPerHz;
+            const auto j = (size_t) l;
+            float p = phase[j] + rate[l] * lfoRateScale[j] * s.radiansPerHz;
             p = p > kTwoPi ? p - kTwoPi : p;
-            phase[l] = p;
-            position[i][l] = readPosition (p, s.nominalDelay[(size_t) l], s.modulationDepth, writePosition, spanLength);
+            phase[j] = p;
+            position[i][l] = readPosition (p, s.nominalDelay[j], s.modulationDepth, writePosition, (float) f.span);
         }
     }
-    std::copy (phase, phase + L, lfoPhase.begin());
+    lfoPhase = phase;
+}
 
-    // Each line's stretch from its first read on, across the lines:
+// Over a chunk each line's read almost always moves on one sample per sample,
+// so its four neighbours for every sample come from one stretch of the line,
+// loaded across the lines in blocks; a line whose read skips or wraps takes
+// its reads one by one.
+inline void TankPair::readLines (const ChunkFrame& f, const ChunkLanes& position, ChunkLanes& y, int n) const noexcept
+{
+    using namespace corvane::dsp;
+    constexpr int L = kLanes;
+
     // stretch[j][l] is line l's memory at offset from[l] + j. Reads that move
-    // on one sample per sample over the span do so in memory too, on into
-    // the mirrors past the last slot.
+    // on one sample per sample over the span do so in memory too, on into the
+    // mirrors past the last slot.
     alignas (64) int first[L], from[L];
     CORVANE_SIMD
     for (int l = 0; l < L; ++l)
     {
-        first[l] = readAt (position[0][l], span).start;
-        from[l] = slotOf (first[l], firstWrite, firstSlot, span, mask);
+        first[l] = readAt (position[0][l], f.span).start;
+        from[l] = slotOf (first[l], f.firstWrite, f.firstSlot, f.span, f.mask);
     }
     alignas (64) float stretch[kMaxChunk + 8][L];
     for (int g = 0; g < L; g += 8)
@@ -300,20 +341,19 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             float* columns[8];
             for (int k = 0; k < 8; ++k)
             {
-                rows[k] = lines + (g + k) * stride + from[g + k] + j;
+                rows[k] = f.lines + (g + k) * f.stride + from[g + k] + j;
                 columns[k] = &stretch[j + k][g];
             }
             transposeEight (rows, columns);
         }
 
-    alignas (64) float y[kMaxChunk][L];
     alignas (64) int skipped[L] {};
     for (int i = 0; i < n; ++i)
     {
         CORVANE_SIMD
         for (int l = 0; l < L; ++l)
         {
-            const auto [start, w] = readAt (position[i][l], span);
+            const auto [start, w] = readAt (position[i][l], f.span);
             skipped[l] |= start != first[l] + i ? 1 : 0;
             y[i][l]
                 = w.here * stretch[i + 1][l] + w.previous * stretch[i][l] + w.next * stretch[i + 2][l] + w.afterNext * stretch[i + 3][l];
@@ -323,13 +363,18 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         if (skipped[l] != 0)
             for (int i = 0; i < n; ++i)
             {
-                const auto [start, w] = readAt (position[i][l], span);
-                const float* x = lines + l * stride + slotOf (start, writeAt (i), slotAt (i), span, mask);
+                const auto [start, w] = readAt (position[i][l], f.span);
+                const float* x = f.lines + l * f.stride + slotOf (start, f.writeAt (i), f.slotAt (i), f.span, f.mask);
                 y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
             }
+}
 
-    // The returns and the mix, before the feedback loop: it then reads the
-    // mix whole rather than waiting on the stores of its two halves.
+// Each tank's return is the sum of its lines; the lines' feedback is their
+// Hadamard mix, in place. Both before the feedback loop: it then reads the
+// mix whole rather than waiting on the stores of its two halves.
+inline void TankPair::mixReturns (ChunkLanes& y, float* returnA, float* returnB, int n) noexcept
+{
+    using namespace corvane::dsp;
     for (int i = 0; i < n; ++i)
     {
         float* r = y[i];
@@ -338,20 +383,26 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         hadamard8 (r);
         hadamard8 (r + kLines);
     }
-    // The feedback shelves, sample by sample.
+}
+
+// The mix through each line's gain and its two shelves, which set the low and
+// high bands' decay, plus the tank's input. The shelves' high passes recur,
+// so they go sample by sample, the lanes side by side.
+inline void TankPair::feedBackThroughShelves (const ChunkLanes& mixed, const float* inputA, const float* inputB, const TankSettings& s,
+                                              ChunkLanes& next, int n) noexcept
+{
+    constexpr int L = kLanes;
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
-    alignas (64) float next[kMaxChunk][L];
     alignas (64) float scaledInput[L];
     for (int i = 0; i < n; ++i)
     {
-        const float* mixed = y[i];
         std::fill_n (scaledInput, kLines, s.inputGain * inputA[i]);
         std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB[i]);
         CORVANE_SIMD
         for (int l = 0; l < L; ++l)
         {
             const auto j = (size_t) l;
-            const float fedBack = mixed[l] * feedbackGain[j];
+            const float fedBack = mixed[i][l] * feedbackGain[j];
             const float aboveLow = aLow * (fedBack + lowShelfLastOut[j] - lowShelfLastIn[j]);
             lowShelfLastIn[j] = fedBack;
             lowShelfLastOut[j] = aboveLow;
@@ -362,9 +413,13 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[l];
         }
     }
+}
 
-    // The bend leaves values below its threshold as they are, so it runs on
-    // the whole chunk once any value passes.
+// The soft knee on what goes back into the lines. It leaves values below its
+// threshold as they are, so it runs on the whole chunk once any value passes.
+inline void TankPair::bendOverKnee (ChunkLanes& next, int n) noexcept
+{
+    constexpr int L = kLanes;
     int overKnee = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -375,11 +430,16 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
     if (overKnee != 0)
         for (int i = 0; i < n; ++i)
             for (float& x : next[i])
-                x = tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
+                x = corvane::dsp::tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
+}
 
-    // Slot j of a line sits at offset j + 1; a chunk that wraps, and the
-    // last few samples of a chunk, go one by one.
-    const int blocked = firstSlot + n > size ? 0 : n / 8 * 8;
+// The chunk's samples into the lines, in blocks across the lines; a chunk
+// that wraps, and the last few samples of a chunk, go one by one. Slot j of a
+// line sits at offset j + 1.
+inline void TankPair::writeLines (const ChunkFrame& f, const ChunkLanes& next, int n) noexcept
+{
+    constexpr int L = kLanes;
+    const int blocked = f.firstSlot + n > f.size ? 0 : n / 8 * 8;
     for (int g = 0; g < L; g += 8)
         for (int j = 0; j < blocked; j += 8)
         {
@@ -388,25 +448,23 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
             for (int k = 0; k < 8; ++k)
             {
                 rows[k] = &next[j + k][g];
-                columns[k] = lines + (g + k) * stride + firstSlot + 1 + j;
+                columns[k] = f.lines + (g + k) * f.stride + f.firstSlot + 1 + j;
             }
-            transposeEight (rows, columns);
+            corvane::dsp::transposeEight (rows, columns);
         }
     for (int i = blocked; i < n; ++i)
     {
-        const int w = slotAt (i);
+        const int w = f.slotAt (i);
         for (int l = 0; l < L; ++l)
-            lines[l * stride + w + 1] = next[i][l];
+            f.lines[l * f.stride + w + 1] = next[i][l];
     }
     // The mirrors of the last slot, and of the first ones when this chunk wrote them.
-    const bool wroteHead = firstSlot < kMirroredHead || firstSlot + n > size;
+    const bool wroteHead = f.firstSlot < kMirroredHead || f.firstSlot + n > f.size;
     for (int l = 0; l < L; ++l)
     {
-        float* line = lines + l * stride;
-        line[0] = line[size];
+        float* line = f.lines + l * f.stride;
+        line[0] = line[f.size];
         if (wroteHead)
-            std::copy_n (line + 1, kMirroredHead, line + size + 1);
+            std::copy_n (line + 1, kMirroredHead, line + f.size + 1);
     }
-    writeIndex = writeAt (n);
-    writeSlot = slotAt (n);
 }
