@@ -64,7 +64,6 @@ public:
     void pollPlugin();
     void refreshPanel();
     void refreshIndicators();
-    bool isPageDimmed (std::optional<corvane::Param> param) const;
 
     // The panel as its users and tests see it: a key by its row of the key
     // table, the keypad's state, the preset line's status text.

@@ -21,7 +21,7 @@ void CorvaneReverbAudioProcessorEditor::updateSwitchKey (PanelKey& switchKey, co
 // Every key's LED and dimming as the model gives them.
 void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 {
-    const auto raw = [this] (corvane::Param param) { return rawValue (param); };
+    const std::function<float (corvane::Param)> raw = [this] (corvane::Param param) { return rawValue (param); };
 
     for (size_t i = 0; i < corvane_panel::kKeys.size(); ++i)
     {
@@ -35,9 +35,4 @@ void CorvaneReverbAudioProcessorEditor::refreshIndicators()
         else if (look.lit)
             panelKey.setLit (*look.lit);
     }
-}
-
-bool CorvaneReverbAudioProcessorEditor::isPageDimmed (std::optional<corvane::Param> param) const
-{
-    return corvane_panel::pageDimming ((EffectMode) juce::roundToInt (rawValue (corvane::Param::effectMode)), param).has_value();
 }

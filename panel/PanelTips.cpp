@@ -140,7 +140,7 @@ juce::String parameterTip (Param param, float raw)
 {
     const auto& row = specOf (param);
     const auto head = parameterTitle (param) + ": " + valueText (param, raw);
-    if (! row.changesSound)
+    if (! row.changesSound())
         return head + " (stored with presets; does not change the sound)";
     return head + " (" + rangeText (row) + ")";
 }

@@ -77,10 +77,12 @@ struct ParameterSpec
     int numChoices = 0;
     std::string_view unit {}; // of the raw value; empty for a plain number, a choice or a switch
     std::string_view meaning {}; // what the value does, for listings and the README
-    bool changesSound = true; // false: kept for the panel and presets only
     // Puts a raw value into the engine member the row names; null where the
     // parameter does not change the sound.
     void (*intoEngine) (EngineSettings&, float raw) noexcept = nullptr;
+
+    // False: kept for the panel and presets only.
+    constexpr bool changesSound() const { return intoEngine != nullptr; }
 };
 
 inline constexpr std::string_view kCharacterPresetChoices[] { "Chamber", "Broadcast", "Wide", "Luxe" };
@@ -118,21 +120,21 @@ namespace detail
                                       std::string_view unit, std::string_view meaning)
     {
         static_assert (std::is_same_v<TypeOf<member>, float>, "a number fills a float");
-        return { param, id, name, ParameterKind::floating, lo, hi, step, def, nullptr, 0, unit, meaning, true, &setNumber<member> };
+        return { param, id, name, ParameterKind::floating, lo, hi, step, def, nullptr, 0, unit, meaning, &setNumber<member> };
     }
 
     // A parameter the engine does not read: stored and shown, never heard.
     constexpr ParameterSpec recallOnly (Param param, std::string_view id, std::string_view name, float lo, float hi, float step, float def,
                                         std::string_view unit, std::string_view meaning)
     {
-        return { param, id, name, ParameterKind::floating, lo, hi, step, def, nullptr, 0, unit, meaning, false, nullptr };
+        return { param, id, name, ParameterKind::floating, lo, hi, step, def, nullptr, 0, unit, meaning, nullptr };
     }
 
     template <auto member>
     constexpr ParameterSpec toggle (Param param, std::string_view id, std::string_view name, std::string_view meaning)
     {
         static_assert (std::is_same_v<TypeOf<member>, bool>, "a switch fills a bool");
-        return { param, id, name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, nullptr, 0, {}, meaning, true, &setSwitch<member> };
+        return { param, id, name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 0.0f, nullptr, 0, {}, meaning, &setSwitch<member> };
     }
 
     template <auto member, size_t N>
@@ -224,22 +226,19 @@ static_assert (
     "the table lists every Param once, in the order of the enum");
 
 // Each row that changes the sound fills an engine setting no other row fills
-// (two rows naming one member would share its filler); the recall-only rows
-// fill none.
+// (two rows naming one member would share its filler).
 static_assert (
     []
     {
         for (size_t i = 0; i < kParameters.size(); ++i)
         {
-            if (kParameters[i].changesSound != (kParameters[i].intoEngine != nullptr))
-                return false;
             for (size_t j = 0; j < i; ++j)
                 if (kParameters[i].intoEngine != nullptr && kParameters[j].intoEngine == kParameters[i].intoEngine)
                     return false;
         }
         return true;
     }(),
-    "every parameter that changes the sound fills one engine setting of its own, and no other parameter fills one");
+    "every parameter that changes the sound fills one engine setting of its own");
 
 constexpr const ParameterSpec& specOf (Param param) { return kParameters[(size_t) param]; }
 

@@ -43,7 +43,7 @@ TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
 // memory holds it at every rate without growing with the rate.
 TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
 {
-    EngineSettings largestAndDeepest = defaultSettings();
+    EngineSettings largestAndDeepest = corvane::defaultEngineSettings();
     largestAndDeepest.size = 100.0f;
     largestAndDeepest.modDepth = 100.0f;
     auto densest = kCharacterVoicings[0];
@@ -80,7 +80,7 @@ TEST (EngineFrame, TankLinesHoldTheirLongestDelayAtAnyRate)
 TEST (EngineFrame, RunsAtOneKilohertz)
 {
     constexpr double rate = 1000.0;
-    EngineSettings settings = defaultSettings();
+    EngineSettings settings = corvane::defaultEngineSettings();
     settings.size = 100.0f;
     settings.decay = 100.0f;
     settings.modDepth = 100.0f;
@@ -117,8 +117,8 @@ TEST (EngineFrame, MonoBufferIsTakenAsBothInputsAndOnlyChannelZeroIsWritten)
     stereoBuffer.copyFrom (0, 0, monoBuffer, 0, 0, 4096);
     stereoBuffer.copyFrom (1, 0, monoBuffer, 0, 0, 4096);
 
-    processInBlocks (mono, monoBuffer, 512, defaultSettings());
-    processInBlocks (stereo, stereoBuffer, 512, defaultSettings());
+    processInBlocks (mono, monoBuffer, 512, corvane::defaultEngineSettings());
+    processInBlocks (stereo, stereoBuffer, 512, corvane::defaultEngineSettings());
 
     EXPECT_EQ (0, std::memcmp (monoBuffer.getReadPointer (0), stereoBuffer.getReadPointer (0), 4096 * sizeof (float)));
 
@@ -127,7 +127,7 @@ TEST (EngineFrame, MonoBufferIsTakenAsBothInputsAndOnlyChannelZeroIsWritten)
     engine.prepare (48000.0);
     auto wide = noiseBuffer (3, 256);
     const auto original = wide;
-    engine.process (wide, defaultSettings(), productDna());
+    engine.process (wide, corvane::defaultEngineSettings(), productDna());
     EXPECT_EQ (0, std::memcmp (wide.getReadPointer (2), original.getReadPointer (2), 256 * sizeof (float)));
 }
 
@@ -136,12 +136,12 @@ TEST (EngineFrame, ProcessWithoutPrepareOrSamplesDoesNothing)
     ReverbEngine engine;
     auto buffer = noiseBuffer (2, 64);
     const auto original = buffer;
-    engine.process (buffer, defaultSettings(), productDna());
+    engine.process (buffer, corvane::defaultEngineSettings(), productDna());
     EXPECT_TRUE (bitIdentical (buffer, original));
 
     engine.prepare (48000.0);
     juce::AudioBuffer<float> empty (2, 0);
-    engine.process (empty, defaultSettings(), productDna());
+    engine.process (empty, corvane::defaultEngineSettings(), productDna());
 }
 
 // process() runs each stage over a stretch of samples before the next; one
@@ -159,14 +159,14 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
         int burst; // samples of noise, then as many of silence
     };
     // Short echo times, so the echoes arrive within the run.
-    EngineSettings echoIntoReverb = defaultSettings();
+    EngineSettings echoIntoReverb = corvane::defaultEngineSettings();
     echoIntoReverb.effectMode = EffectMode::delay2;
     echoIntoReverb.t1 = 5.0f;
     echoIntoReverb.t2 = 7.5f;
     echoIntoReverb.k1 = 0.5f;
     echoIntoReverb.detune = 1.0f;
     echoIntoReverb.routing = Routing::delayIntoReverb;
-    EngineSettings reverbIntoEcho = defaultSettings();
+    EngineSettings reverbIntoEcho = corvane::defaultEngineSettings();
     reverbIntoEcho.effectMode = EffectMode::delay2;
     reverbIntoEcho.t1 = 3.0f;
     reverbIntoEcho.t2 = 4.5f;
@@ -174,10 +174,10 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
     reverbIntoEcho.k1 = 0.6f;
     reverbIntoEcho.routing = Routing::reverbIntoDelay;
     reverbIntoEcho.vintageConv = true;
-    EngineSettings detuneAtItsThreshold = defaultSettings(); // the level moves the amount across 0.001 and back
+    EngineSettings detuneAtItsThreshold = corvane::defaultEngineSettings(); // the level moves the amount across 0.001 and back
     detuneAtItsThreshold.detune = 0.0045f;
     detuneAtItsThreshold.inputLink = 0.7f;
-    EngineSettings withSub = defaultSettings();
+    EngineSettings withSub = corvane::defaultEngineSettings();
     withSub.subLevel = 0.7f;
     const Case cases[] {
         { "echo into reverb", 44100.0, 3000, 300, echoIntoReverb, 700 },
@@ -227,7 +227,7 @@ TEST (EngineFrame, ProcessDoesNotAllocate)
     ReverbEngine engine;
     engine.prepare (48000.0);
     auto buffer = noiseBuffer (2, 512);
-    EngineSettings busy = defaultSettings();
+    EngineSettings busy = corvane::defaultEngineSettings();
     busy.effectMode = EffectMode::delay2;
     busy.vintageConv = true;
     busy.detune = 1.2f;
@@ -242,7 +242,7 @@ TEST (EngineFrame, ResetClearsHistoryAndKeepsTankFiltersPhasesCachesAndConverter
 {
     ReverbEngine engine;
     engine.prepare (48000.0);
-    EngineSettings settings = defaultSettings();
+    EngineSettings settings = corvane::defaultEngineSettings();
     settings.vintageConv = true;
     settings.effectMode = EffectMode::echo2;
     settings.detune = 1.0f;
@@ -276,7 +276,7 @@ TEST (EngineFrame, TankGainCacheHoldsTheDecayOfTheDefaults)
     ReverbEngine engine;
     engine.prepare (48000.0);
     auto buffer = noiseBuffer (2, 64);
-    engine.process (buffer, defaultSettings(), productDna()); // size 68, decay 58
+    engine.process (buffer, corvane::defaultEngineSettings(), productDna()); // size 68, decay 58
 
     const auto& tank = engine.getCore().inspect().tankA;
     EXPECT_EQ (tank.cachedLength[0], 1423);

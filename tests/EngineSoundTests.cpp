@@ -38,7 +38,7 @@ Render render (const EngineSettings& settings, double seconds, const juce::Audio
 
 EngineSettings wetOnly()
 {
-    EngineSettings s = defaultSettings();
+    EngineSettings s = corvane::defaultEngineSettings();
     s.dryWet = 100.0f;
     return s;
 }
@@ -307,7 +307,7 @@ TEST (EchoSection, EchoAndDelayProgramsAreIdenticalAndSingleModesIgnoreLineTwo)
     const auto input = noiseBuffer (2, 24000, 5);
     auto run = [&] (EffectMode mode, float k2, bool pingPong)
     {
-        EngineSettings s = defaultSettings();
+        EngineSettings s = corvane::defaultEngineSettings();
         s.effectMode = mode;
         s.k1 = 0.4f;
         s.k2 = k2;
@@ -442,7 +442,7 @@ TEST (EchoSection, DelayFirstFeedsEachEchoSampleIntoTheReverbOneSampleLater)
 TEST (OutputStage, DryWetZeroIsTheDryInputThroughTheLimiter)
 {
     const auto input = noiseBuffer (2, 9600, 3, 1.5f);
-    EngineSettings s = defaultSettings();
+    EngineSettings s = corvane::defaultEngineSettings();
     s.dryWet = 0.0f;
     s.effectMode = EffectMode::delay2;
     s.k1 = 0.8f;
@@ -469,7 +469,7 @@ TEST (OutputStage, SilenceGivesOnlyTheNoiseFloor)
 {
     for (bool vintage : { false, true })
     {
-        EngineSettings s = defaultSettings();
+        EngineSettings s = corvane::defaultEngineSettings();
         s.vintageConv = vintage;
         juce::AudioBuffer<float> silence (2, 48000);
         silence.clear();

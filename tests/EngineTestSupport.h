@@ -13,9 +13,6 @@ namespace corvane::test
 // The circuit DNA the product derives from its serial.
 inline CircuitDna productDna() { return kSerialDna; }
 
-// The engine's settings at the parameters' defaults.
-inline EngineSettings defaultSettings() { return defaultEngineSettings(); }
-
 inline juce::AudioBuffer<float> impulseBuffer (int channels, int samples, float height = 1.0f)
 {
     juce::AudioBuffer<float> buffer (channels, samples);

@@ -18,7 +18,7 @@ bool changesTheOutput (EffectMode mode, Param page)
 {
     const auto render = [mode, page] (bool other)
     {
-        auto settings = corvane::test::defaultSettings();
+        auto settings = corvane::defaultEngineSettings();
         settings.effectMode = mode;
         settings.t1 = 90.0f;
         settings.t2 = 140.0f;
