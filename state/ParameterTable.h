@@ -225,21 +225,6 @@ static_assert (
     }(),
     "the table lists every Param once, in the order of the enum");
 
-// Each row that changes the sound fills an engine setting no other row fills
-// (two rows naming one member would share its filler).
-static_assert (
-    []
-    {
-        for (size_t i = 0; i < kParameters.size(); ++i)
-        {
-            for (size_t j = 0; j < i; ++j)
-                if (kParameters[i].intoEngine != nullptr && kParameters[j].intoEngine == kParameters[i].intoEngine)
-                    return false;
-        }
-        return true;
-    }(),
-    "every parameter that changes the sound fills one engine setting of its own");
-
 constexpr const ParameterSpec& specOf (Param param) { return kParameters[(size_t) param]; }
 
 // The engine holds these settings to bounds of its own, as it cannot see this

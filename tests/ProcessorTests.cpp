@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using corvane::Param;
 
 using namespace corvane;
@@ -85,6 +87,17 @@ TEST (Parameters, ValuesSnapToStepsAndClampToRanges)
 }
 
 //==============================================================================
+// Two rows naming one engine setting would share its filler, and the later
+// row would silently override the earlier one.
+TEST (Parameters, EachSoundParameterFillsAnEngineSettingOfItsOwn)
+{
+    std::set<void (*) (EngineSettings&, float) noexcept> fillers;
+    for (const auto& row : kParameters)
+        if (row.changesSound())
+            EXPECT_TRUE (fillers.insert (row.intoEngine).second) << row.id;
+    EXPECT_FALSE (fillers.empty());
+}
+
 TEST (Processor, IdentityAndPrograms)
 {
     CorvaneReverbAudioProcessor processor;
