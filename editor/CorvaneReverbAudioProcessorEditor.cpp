@@ -1,15 +1,15 @@
 #include "CorvaneReverbAudioProcessorEditor.h"
 
 #include "BinaryData.h"
-#include "CircuitDna.h"
+#include "KeyLooks.h"
+#include "MemorySlots.h"
+#include "PanelGeometry.h"
 #include "PanelLayout.h"
-#include "PanelPrograms.h"
 #include "ParameterPages.h"
-#include "Parameters.h"
-#include "views/CurveViews.h"
-#include "views/PresetBrowser.h"
+#include "views/PanelDialog.h"
 
 using namespace corvane_panel;
+using corvane::Param;
 
 CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corvane::PanelLink& pluginToShow)
     : AudioProcessorEditor (pluginToShow.processor),
@@ -21,7 +21,6 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     setLookAndFeel (&lookAndFeel);
     canvas.setComponentID ("canvas");
     addAndMakeVisible (canvas);
-
     // The canvas itself lets double-clicks through to the editor; its children still get theirs.
     canvas.setInterceptsMouseClicks (false, true);
 
@@ -34,88 +33,49 @@ CorvaneReverbAudioProcessorEditor::CorvaneReverbAudioProcessorEditor (const corv
     const int width = plugin.editorWidth.load();
     setSize (width > 0 ? width : 960, width > 0 ? width / 2 : 480);
 
-    for (size_t i = 0; i < displays.size(); ++i)
-    {
-        displays[i].setComponentID ("displays." + juce::String (i));
-        displays[i].setTitle (corvane::displayTitle ((int) i) + " display");
-        canvas.addAndMakeVisible (displays[i]);
-        displays[i].setInterceptsMouseClicks (false, false);
-    }
-
-    for (size_t i = 0; i < headroomLamps.size(); ++i)
-    {
-        headroomLamps[i].setComponentID ("headroomLamps." + juce::String (i));
-        headroomLamps[i].setTitle ("Headroom lamp " + juce::String (i + 1));
-        headroomLamps[i].tooltipSource = [i] { return corvane::headroomLampTip ((int) i); };
-        canvas.addAndMakeVisible (headroomLamps[i]);
-    }
-    inMeter.setTitle ("Input level");
-    outMeter.setTitle ("Output level");
-    canvas.addAndMakeVisible (inMeter);
-    canvas.addAndMakeVisible (outMeter);
-
-    valueEntryField.onReturnKey = [this]
-    {
-        const auto outcome = dataEntry.returnTypedEntry (valueEntryField.getText());
-        hideValueEntry();
-        carryOut (outcome);
-    };
-    valueEntryField.onEscapeKey = [this]
-    {
-        hideValueEntry();
-        dataEntry.discardEntry();
-    };
-    valueEntryField.onFocusLost = [this]
-    {
-        if (valueEntryField.isVisible())
-            hideValueEntry();
-    };
+    addReadouts();
+    valueEntryField.serve (dataEntry, *this, [this] (const auto& outcome) { carryOut (outcome); });
     canvas.addChildComponent (valueEntryField);
-
-    presetNameField.setText (plugin.presets.getCurrentPresetName(), juce::dontSendNotification);
-    shownPresetIndex = plugin.presets.getCurrentIndex();
-    // Typing ends with Return or Escape; the keys typed next belong to the panel again.
-    presetNameField.onReturnKey = [this] { grabKeyboardFocus(); };
-    // Escape puts back the current preset's name.
-    presetNameField.onEscapeKey = [this]
-    {
-        presetNameField.setText (plugin.presets.getCurrentPresetName(), juce::dontSendNotification);
-        grabKeyboardFocus();
-    };
+    presetLine.showCurrent();
     canvas.addAndMakeVisible (presetNameField);
-
     buildKeys();
-
-    dnaLabel.setComponentID ("dnaLabel");
-    dnaLabel.setColour (juce::Label::textColourId, palette::legendGrey);
-    dnaLabel.setFont (corvane::monoFont (8.5f, 400));
-    dnaLabel.setJustificationType (juce::Justification::centredLeft);
-    dnaLabel.setText ("CIRCUIT DNA " + juce::String (corvane::circuitSerial.data(), corvane::circuitSerial.size()),
-                      juce::dontSendNotification);
     canvas.addAndMakeVisible (dnaLabel);
 
     // Keyboard focus rests on the editor itself between typed entries.
     setWantsKeyboardFocus (true);
-    addMouseListener (&panelPointer, true);
 
     layOutChildren();
     refreshPanel();
-    startTimerHz (kPollHz);
+    poller.start();
     built = true;
 }
 
 CorvaneReverbAudioProcessorEditor::~CorvaneReverbAudioProcessorEditor()
 {
-    stopTimer();
-    removeMouseListener (&panelPointer);
     setLookAndFeel (nullptr);
     switchAttachments.clear();
-    presetBrowser.reset();
-    curvePanel.reset();
     corvane::releaseFontLookup();
 }
 
 //==============================================================================
+void CorvaneReverbAudioProcessorEditor::addReadouts()
+{
+    auto add = [this] (juce::Component& readout, const juce::String& id, const juce::String& title)
+    {
+        readout.setComponentID (id);
+        readout.setTitle (title);
+        canvas.addAndMakeVisible (readout);
+    };
+    for (size_t i = 0; i < displays.size(); ++i)
+    {
+        add (displays[i], "displays." + juce::String (i), corvane::displayTitle ((int) i) + " display");
+        displays[i].setInterceptsMouseClicks (false, false);
+    }
+    headroomLamps.addTo (canvas);
+    add (inMeter, "inMeter", "Input level");
+    add (outMeter, "outMeter", "Output level");
+}
+
 void CorvaneReverbAudioProcessorEditor::buildKeys()
 {
     for (size_t i = 0; i < kKeys.size(); ++i)
@@ -127,27 +87,19 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
         if (! isShown (row))
             continue;
 
-        panelKey.setStyle (row.style);
-        panelKey.setLegends (row.upperLegend, row.lowerLegend);
+        panelKey.showRow (row);
         panelKey.onClick = [this, &row] { perform (row); };
-        panelKey.setTitle (corvane::keyTitle (row));
         panelKey.tooltipSource = [this, &row] { return corvane::keyTip (row, tipSources()); };
-        panelKey.setVisible (true);
-
-        if (row.light == KeyLight::ownState)
-            panelKey.setClickingTogglesState (true);
+        if (const auto held = heldParameter (row))
+            panelKey.valueSource = [this, param = *held] { return corvane::valueText (param, parameters.value (param)); };
         if (row.param)
-        {
-            panelKey.setLegends (juce::String (row.upperLegend) + " - OFF", {});
-            panelKey.onStateChange = [this, &panelKey, &row] { updateSwitchKey (panelKey, row); };
-        }
+            panelKey.onStateChange = [&panelKey, &row] { panelKey.showSwitchState (row); };
         if (row.group == KeyGroup::pageKeys)
         {
             const auto& page = corvane::parameterPages[(size_t) row.index];
             const auto param = *page.paramId;
-            panelKey.setSubLegend (corvane::rangeLegend (page));
             panelKey.onDragSteps = [this, &row] (float steps) { dragPage (row.index, steps); };
-            panelKey.onDragEnd = [this] { dragGesture.end(); };
+            panelKey.onDragEnd = [this] { parameters.endDrag(); };
             panelKey.onWheelNotches = [this, &page, param] (int notches, bool fine)
             {
                 if (dataEntry.selectedPage() != param)
@@ -155,19 +107,10 @@ void CorvaneReverbAudioProcessorEditor::buildKeys()
                 wheelParameter (param, corvane::nudgeStep (param, page.step()), notches, fine);
             };
             panelKey.onResetToDefault = [this, param] { resetToDefault (param); };
-            panelKey.valueSource = [this, param] { return corvane::valueText (param, rawValue (param)); };
         }
         if (row.light == KeyLight::filterValue)
-        {
-            const int section = filterSection (row.group);
-            const auto param = corvane::kFilterKeyGroups[(size_t) section].paramId;
-            panelKey.onWheelNotches = [this, section] (int notches, bool) { wheelFilterGroup (section, notches); };
-            panelKey.valueSource = [this, param] { return corvane::valueText (param, rawValue (param)); };
-        }
-        if (row.param)
-            panelKey.valueSource = [this, param = *row.param] { return corvane::valueText (param, rawValue (param)); };
-        if (row.action == KeyAction::nudgeUp || row.action == KeyAction::nudgeDown)
-            panelKey.setRepeatSpeed (350, 70, 70);
+            panelKey.onWheelNotches
+                = [this, section = filterSection (row.group)] (int notches, bool) { wheelFilterGroup (section, notches); };
     }
 
     // The click may still be repeating from an editor that was closed.
@@ -209,129 +152,304 @@ juce::Point<int> CorvaneReverbAudioProcessorEditor::toCanvas (juce::Point<int> e
 void CorvaneReverbAudioProcessorEditor::layOutChildren()
 {
     for (int i = 0; i < (int) displays.size(); ++i)
-    {
         displays[(size_t) i].setBounds (toRect (layout::display (i)));
-        headroomLamps[(size_t) i].setBounds (toRect (layout::headroomLamps.cell (i)));
-    }
-
     for (size_t i = 0; i < kKeys.size(); ++i)
         keys[i].setBounds (toRect (kKeys[i].box));
-
     inMeter.setBounds (toRect (layout::meters.cell (0)));
     outMeter.setBounds (toRect (layout::meters.cell (1)));
     presetNameField.setBounds (toRect (layout::presetNameField));
     dnaLabel.setBounds (toRect (layout::dnaLabel));
-
-    for (auto* overlay : { presetBrowser.get(), curvePanel.get() })
-        if (overlay != nullptr)
-            overlay->setBounds (toRect (layout::overlay));
 }
 
 //==============================================================================
-void CorvaneReverbAudioProcessorEditor::timerCallback()
+bool CorvaneReverbAudioProcessorEditor::pollPlugin()
 {
-    pollPlugin();
-    quietPolls = anythingMoving() ? 0 : quietPolls + 1;
-    const int rate = quietPolls >= kPollsBeforeRest ? kRestingPollHz : kPollHz;
-    if (getTimerInterval() != 1000 / rate)
-        startTimerHz (rate);
-}
-
-bool CorvaneReverbAudioProcessorEditor::anythingMoving()
-{
+    inMeter.wake();
+    outMeter.wake();
+    overlays.refreshCurves();
+    refreshPanel();
+    headroomLamps.show (plugin.inputPeak.exchange (0.0f));
+    presetLine.follow();
+    pointer.follow();
     const bool parametersMoved = parameterWatch.moved(); // looks every time, so it always compares with the last poll
     return parametersMoved || inMeter.isMoving() || outMeter.isMoving();
 }
 
-void CorvaneReverbAudioProcessorEditor::pollPlugin()
+void CorvaneReverbAudioProcessorEditor::refreshPanel()
 {
-    inMeter.wake();
-    outMeter.wake();
-    if (auto* curves = dynamic_cast<corvane::CurvePanel*> (curvePanel.get()))
-        curves->refresh();
-    refreshPanel();
-    updateHeadroomLamps();
-    followCurrentPreset();
-    followPointer();
+    const auto texts = dataEntry.displayTexts ([this] (Param param) { return parameters.value (param); });
+    for (size_t i = 0; i < displays.size(); ++i)
+        displays[i].setText (texts[i]);
+    refreshIndicators();
 }
 
-void CorvaneReverbAudioProcessorEditor::followPointer()
+// Every key's LED and dimming as the model gives them.
+void CorvaneReverbAudioProcessorEditor::refreshIndicators()
 {
-    const bool pointerOnPanel = isMouseOver (true);
-    if (pointerOnPanel && ! tooltipWindow)
-        tooltipWindow.emplace (&canvas, kTooltipDelayMs);
-    else if (! pointerOnPanel && tooltipWindow && ! tooltipWindow->isVisible())
-        tooltipWindow.reset();
-}
-
-void CorvaneReverbAudioProcessorEditor::togglePresetBrowser()
-{
-    toggleOverlay (presetBrowser, key (KeyGroup::browseKey), &CorvaneReverbAudioProcessorEditor::createPresetBrowser);
-}
-
-void CorvaneReverbAudioProcessorEditor::toggleCurvePanel()
-{
-    toggleOverlay (curvePanel, key (KeyGroup::curvesKey), &CorvaneReverbAudioProcessorEditor::createCurvePanel);
-}
-
-void CorvaneReverbAudioProcessorEditor::toggleOverlay (std::unique_ptr<juce::Component>& overlay, PanelKey& overlayKey,
-                                                       std::unique_ptr<juce::Component> (CorvaneReverbAudioProcessorEditor::*create)())
-{
-    if (overlay != nullptr)
+    const std::function<float (Param)> raw = [this] (Param param) { return parameters.value (param); };
+    for (size_t i = 0; i < kKeys.size(); ++i)
     {
-        overlay.reset();
-        overlayKey.setLit (false);
-        // Typing goes to the panel again, not to whichever field takes focus next.
-        if (isShowing())
-            grabKeyboardFocus();
-        return;
+        const auto& row = kKeys[i];
+        auto& panelKey = keys[i];
+        const auto look = keyLook (row, raw, dataEntry.selectedPage(), panelKey.getToggleState());
+        panelKey.setDimmed (look.dimmed);
+        if (row.param)
+            panelKey.showSwitchState (row);
+        else if (look.lit)
+            panelKey.setLit (*look.lit);
     }
-
-    overlay = (this->*create)();
-    overlay->setBounds (toRect (layout::overlay));
-    canvas.addAndMakeVisible (*overlay);
-    overlay->toFront (false);
-    overlayKey.setLit (true);
 }
 
-std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createPresetBrowser()
+void CorvaneReverbAudioProcessorEditor::overlayShown (corvane::PanelOverlays::Overlay overlay, bool open)
 {
-    auto browser = std::make_unique<corvane::PresetBrowser> (plugin.presets);
-    browser->setComponentID ("presetBrowser");
-    browser->onClose = [this] { closeOverlayLater (presetBrowser, &CorvaneReverbAudioProcessorEditor::togglePresetBrowser); };
-    return browser;
+    key (overlay == corvane::PanelOverlays::Overlay::presetBrowser ? KeyGroup::browseKey : KeyGroup::curvesKey).setLit (open);
+    // Typing goes to the panel again, not to whichever field takes focus next.
+    if (! open && isShowing())
+        grabKeyboardFocus();
 }
 
-std::unique_ptr<juce::Component> CorvaneReverbAudioProcessorEditor::createCurvePanel()
-{
-    auto panel = std::make_unique<corvane::CurvePanel> (plugin.state);
-    panel->setComponentID ("curvePanel");
-    panel->onClose = [this] { closeOverlayLater (curvePanel, &CorvaneReverbAudioProcessorEditor::toggleCurvePanel); };
-    return panel;
-}
+//==============================================================================
+// The keys write each parameter in a change gesture of its own and refresh the panel once.
 
-void CorvaneReverbAudioProcessorEditor::closeOverlayLater (std::unique_ptr<juce::Component>& overlay,
-                                                           void (CorvaneReverbAudioProcessorEditor::*toggle)())
+void CorvaneReverbAudioProcessorEditor::perform (const KeyRow& row)
 {
-    if (overlay == nullptr)
-        return;
-    overlay->setVisible (false);
-    // Only if this very overlay is still open then: a BROWSE or CURVES press may have closed it first.
-    juce::Component::SafePointer<CorvaneReverbAudioProcessorEditor> editor (this);
-    juce::Component::SafePointer<juce::Component> closing (overlay.get());
-    juce::MessageManager::callAsync (
-        [editor, closing, &overlay, toggle]
+    using MemoryAction = corvane::DataEntry::MemoryAction;
+
+    switch (row.action)
+    {
+        case KeyAction::jumpFilter:
         {
-            if (editor != nullptr && closing != nullptr && overlay.get() == closing.getComponent())
-                (editor->*toggle)();
-        });
+            const auto& group = corvane::kFilterKeyGroups[(size_t) filterSection (row.group)];
+            setParameterValue (group.paramId, group.values[(size_t) row.index]);
+            break;
+        }
+        case KeyAction::selectPage:
+        {
+            const auto& page = corvane::parameterPages[(size_t) row.index];
+            selectPage (page.paramId, page.step());
+            break;
+        }
+        case KeyAction::applyReverbProgram: applyReverbProgram (row.index); break;
+        case KeyAction::applyEchoProgram: applyEchoProgram (row.index); break;
+        case KeyAction::armWrite: armMemoryAction (MemoryAction::write); break;
+        case KeyAction::armRead: armMemoryAction (MemoryAction::read); break;
+        case KeyAction::nudgeUp: nudgeSelected (1); break;
+        case KeyAction::nudgeDown: nudgeSelected (-1); break;
+        case KeyAction::appendDigit: appendEntry ((juce::juce_wchar) ('0' + row.index)); break;
+        case KeyAction::appendPoint: appendEntry ('.'); break;
+        case KeyAction::enterPressed: enterPressed(); break;
+        case KeyAction::switchBuzzer: switchBuzzer(); break;
+        case KeyAction::stepPresetBack: stepPreset (-1); break;
+        case KeyAction::stepPresetOn: stepPreset (1); break;
+        case KeyAction::savePresetFromPanel: savePresetFromPanel(); break;
+        case KeyAction::togglePresetBrowser: togglePresetBrowser(); break;
+        case KeyAction::toggleCurvePanel: toggleCurvePanel(); break;
+        case KeyAction::none: break;
+    }
 }
 
-void CorvaneReverbAudioProcessorEditor::updateHeadroomLamps()
+void CorvaneReverbAudioProcessorEditor::applyReverbProgram (int program)
 {
-    const auto lit = corvane::updateHeadroomHold (headroomHold, plugin.inputPeak.exchange (0.0f));
-    for (size_t i = 0; i < headroomLamps.size(); ++i)
-        headroomLamps[i].setOn (lit[i]);
+    parameters.set (corvane::reverbProgramWrites (program));
+    refreshPanel();
 }
 
-float CorvaneReverbAudioProcessorEditor::rawValue (corvane::Param param) const { return corvane::load (rawValues, param); }
+void CorvaneReverbAudioProcessorEditor::applyEchoProgram (int program)
+{
+    parameters.set (corvane::echoProgramWrites (program));
+    const auto* t1 = corvane::findPage (Param::t1);
+    selectPage (t1->paramId, t1->step());
+}
+
+void CorvaneReverbAudioProcessorEditor::stepPreset (int delta)
+{
+    if (presetLine.step (delta))
+        refreshPanel();
+}
+
+// The key toggles itself; the processor clicks at once when it turns on and
+// then repeats the click until it turns off.
+void CorvaneReverbAudioProcessorEditor::switchBuzzer()
+{
+    const bool on = key (KeyGroup::buzzerKey).getToggleState();
+    plugin.buzzerOn.store (on);
+    if (on)
+        plugin.buzzerTrigger.store (true);
+    refreshIndicators();
+}
+
+//==============================================================================
+// DATA ENTRY, the page keys and the typed entry field go through dataEntry.
+
+void CorvaneReverbAudioProcessorEditor::selectPage (std::optional<Param> param, float step)
+{
+    dataEntry.selectPage (param, step);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::setParameterValue (Param param, float value)
+{
+    parameters.set (param, value);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::appendEntry (juce::juce_wchar c)
+{
+    dataEntry.appendEntry (c);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::armMemoryAction (corvane::DataEntry::MemoryAction action)
+{
+    dataEntry.armMemoryAction (action);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::carryOut (const corvane::DataEntry::Outcome& outcome)
+{
+    using Kind = corvane::DataEntry::Outcome::Kind;
+    switch (outcome.kind)
+    {
+        case Kind::setParameter:
+            if (outcome.param)
+                parameters.set (*outcome.param, outcome.value);
+            break;
+        case Kind::moveParameter:
+            if (outcome.param)
+                parameters.set (*outcome.param, parameters.value (*outcome.param) + outcome.value);
+            break;
+        case Kind::nameMemory: // ENTER returns at once
+            corvane::askPanelName ("Name memory slot", "Give this Corvane memory a name.",
+                                   corvane::memories::proposedName (plugin.state, outcome.slot), corvane::memories::kMaxNameLength, *this,
+                                   [this, slot = outcome.slot] (const juce::String& name) { writeMemory (slot, name); });
+            break;
+        case Kind::readMemory: readMemory (outcome.slot); return; // which refreshes the panel
+        case Kind::nothing: break;
+    }
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::writeMemory (int slot, const juce::String& name)
+{
+    corvane::memories::write (plugin.state, slot, name);
+}
+
+void CorvaneReverbAudioProcessorEditor::readMemory (int slot)
+{
+    parameters.set (corvane::memories::storedValues (plugin.state, slot));
+    refreshPanel();
+}
+
+juce::String CorvaneReverbAudioProcessorEditor::memoryName (int slot) { return corvane::memories::name (plugin.state, slot); }
+
+void CorvaneReverbAudioProcessorEditor::beginValueEntry (std::optional<Param> param, float step)
+{
+    const auto text = dataEntry.beginTypedEntry ({ param, step }, param ? parameters.value (*param) : 0.0f);
+    refreshPanel();
+
+    valueEntryField.openOver (toRect (layout::display (dataEntry.displaySlot())), text);
+}
+
+//==============================================================================
+// The mouse wheel, double- and Ctrl-clicks on the displays, and the computer keyboard.
+
+void CorvaneReverbAudioProcessorEditor::dragPage (int row, float steps)
+{
+    const auto outcome = dataEntry.drag (corvane::parameterPages[(size_t) row], steps);
+    if (outcome.param)
+        parameters.drag (*outcome.param, parameters.value (*outcome.param) + outcome.value);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::wheelParameter (Param param, float step, int notches, bool fine)
+{
+    const float by = fine ? juce::jmax (corvane::specOf (param).step, step / 10.0f) : step;
+    parameters.wheel (param, parameters.value (param) + (float) notches * by);
+    refreshPanel();
+}
+
+void CorvaneReverbAudioProcessorEditor::wheelFilterGroup (int section, int notches)
+{
+    const auto& group = corvane::kFilterKeyGroups[(size_t) section];
+    const auto index = corvane::filterKeyAfter (group, parameters.value (group.paramId), notches);
+    parameters.wheel (group.paramId, group.values[(size_t) index]);
+    refreshPanel();
+}
+
+std::optional<int> CorvaneReverbAudioProcessorEditor::readoutUnder (juce::Point<int> editorPoint) const
+{
+    const auto point = toCanvas (editorPoint);
+    return layout::readoutAt (point.x, point.y);
+}
+
+std::optional<corvane::DataEntry::Selection> CorvaneReverbAudioProcessorEditor::displayUnder (juce::Point<int> editorPoint) const
+{
+    if (const auto slot = readoutUnder (editorPoint); slot && *slot < layout::displayCount)
+        return dataEntry.typedEntryFor ((corvane::Display) *slot);
+    return std::nullopt;
+}
+
+void CorvaneReverbAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (const auto shown = displayUnder (e.getPosition()))
+        beginValueEntry (shown->param, shown->step);
+}
+
+void CorvaneReverbAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (const auto shown = displayUnder (e.getPosition()); shown && shown->param && e.mods.isCommandDown())
+        resetToDefault (*shown->param);
+}
+
+void CorvaneReverbAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto shown = displayUnder (e.getPosition());
+    if (! shown || ! shown->param)
+        return;
+    if (const int notches = wholeNotches (displayWheelRemainder, wheel); notches != 0)
+        wheelParameter (*shown->param, corvane::nudgeStep (shown->param, shown->step), notches, e.mods.isShiftDown());
+}
+
+juce::String CorvaneReverbAudioProcessorEditor::getTooltip()
+{
+    const auto slot = readoutUnder (getMouseXYRelative());
+    if (! slot)
+        return {};
+    if (*slot < layout::displayCount)
+        return corvane::displayTip (*slot, dataEntry.typedEntryFor ((corvane::Display) *slot).param, tipSources());
+    const bool input = *slot == layout::inMeterReadout;
+    return corvane::meterTip (input ? "IN" : "OUT", (input ? plugin.inputLevelDb : plugin.outputLevelDb).load());
+}
+
+bool CorvaneReverbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto c = key.getTextCharacter();
+    if ((c >= '0' && c <= '9') || c == '.')
+        appendEntry (c);
+    else if (key == juce::KeyPress::returnKey)
+        enterPressed();
+    else if (key == juce::KeyPress::backspaceKey)
+    {
+        dataEntry.deleteLastCharacter();
+        refreshPanel();
+    }
+    else if (key == juce::KeyPress::escapeKey)
+        armMemoryAction (corvane::DataEntry::MemoryAction::none); // drops the digits keyed in, and WRITE or READ
+    else if (key == juce::KeyPress::upKey || key == juce::KeyPress::rightKey)
+        nudgeSelected (1);
+    else if (key == juce::KeyPress::downKey || key == juce::KeyPress::leftKey)
+        nudgeSelected (-1);
+    else
+        return false; // the host's shortcuts, such as space for play
+    return true;
+}
+
+corvane::TipSources CorvaneReverbAudioProcessorEditor::tipSources()
+{
+    return { [this] (Param param) { return parameters.value (param); },
+             [this] (int slot)
+             {
+                 const auto name = memoryName (slot);
+                 return name.startsWith ("EMPTY") ? juce::String() : name;
+             } };
+}

@@ -1,6 +1,9 @@
 #include "Lamp.h"
 
+#include "MeterScale.h"
+#include "PanelGeometry.h"
 #include "PanelPalette.h"
+#include "PanelTips.h"
 
 namespace corvane_panel
 {
@@ -45,5 +48,24 @@ void Lamp::paint (juce::Graphics& g)
 
     g.setColour (atAlpha (juce::Colours::black, 0.55f));
     g.drawEllipse (body, 1.0f);
+}
+
+void HeadroomLamps::addTo (juce::Component& canvas)
+{
+    for (size_t i = 0; i < lamps.size(); ++i)
+    {
+        lamps[i].setComponentID ("headroomLamps." + juce::String (i));
+        lamps[i].setTitle ("Headroom lamp " + juce::String (i + 1));
+        lamps[i].tooltipSource = [i] { return corvane::headroomLampTip ((int) i); };
+        lamps[i].setBounds (layout::toRect (layout::headroomLamps.cell ((int) i)));
+        canvas.addAndMakeVisible (lamps[i]);
+    }
+}
+
+void HeadroomLamps::show (float peak)
+{
+    const auto lit = corvane::meterScale::updateHeadroomHold (hold, peak);
+    for (size_t i = 0; i < lamps.size(); ++i)
+        lamps[i].setOn (lit[i]);
 }
 } // namespace corvane_panel

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 namespace corvane_panel
 {
 enum class LampColour
@@ -31,5 +33,21 @@ public:
 private:
     const LampColour colour;
     bool on = false;
+};
+
+// The four HEADROOM lamps, the first three green, the fourth red, lit from
+// the held input peak.
+class HeadroomLamps
+{
+public:
+    // On the canvas, at their places in it.
+    void addTo (juce::Component& canvas);
+    // The input peak since the last look.
+    void show (float peak);
+
+private:
+    std::array<Lamp, 4> lamps { Lamp { LampColour::green }, Lamp { LampColour::green }, Lamp { LampColour::green },
+                                Lamp { LampColour::red } };
+    float hold = 0.0f;
 };
 } // namespace corvane_panel

@@ -1,5 +1,8 @@
 #include "PanelKey.h"
 
+#include "KeyLooks.h"
+#include "PanelTips.h"
+#include "ParameterPages.h"
 #include "PartAccessibility.h"
 #include "views/CorvaneLookAndFeel.h"
 
@@ -25,6 +28,29 @@ juce::Colour stripeColour (KeyStyle style)
     }
 
     return palette::legendGrey;
+}
+
+void PanelKey::showRow (const KeyRow& row)
+{
+    setStyle (row.style);
+    if (row.param)
+        setLegends (switchLegend (row, false), {});
+    else
+        setLegends (row.upperLegend, row.lowerLegend);
+    setTitle (corvane::keyTitle (row));
+    if (row.light == KeyLight::ownState)
+        setClickingTogglesState (true);
+    if (row.group == KeyGroup::pageKeys)
+        setSubLegend (corvane::rangeLegend (corvane::parameterPages[(size_t) row.index]));
+    if (row.action == KeyAction::nudgeUp || row.action == KeyAction::nudgeDown)
+        setRepeatSpeed (350, 70, 70);
+    setVisible (true);
+}
+
+void PanelKey::showSwitchState (const KeyRow& row)
+{
+    setLegends (switchLegend (row, getToggleState()), {});
+    setLit (getToggleState());
 }
 
 bool hasLed (KeyStyle style)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyTable.h"
 #include "PanelPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,6 +26,11 @@ public:
     // What the key holds now, asked each time a tooltip or a screen reader wants it.
     std::function<juce::String()> tooltipSource;
     std::function<juce::String()> valueSource;
+
+    // Its look, legends, title and behaviour as its row of the key table gives them.
+    void showRow (const KeyRow& row);
+    // A switch's legend and LED as its toggle state says.
+    void showSwitchState (const KeyRow& row);
 
     void setStyle (KeyStyle newStyle);
     void setLit (bool shouldBeLit);

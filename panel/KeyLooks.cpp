@@ -62,5 +62,14 @@ KeyLook keyLook (const KeyRow& row, const std::function<float (corvane::Param)>&
     return {};
 }
 
+std::optional<corvane::Param> heldParameter (const KeyRow& row)
+{
+    if (row.group == KeyGroup::pageKeys)
+        return corvane::parameterPages[(size_t) row.index].paramId;
+    if (row.light == KeyLight::filterValue)
+        return corvane::kFilterKeyGroups[(size_t) filterSection (row.group)].paramId;
+    return row.param;
+}
+
 juce::String switchLegend (const KeyRow& row, bool on) { return juce::String (row.upperLegend) + (on ? " - ON" : " - OFF"); }
 } // namespace corvane_panel

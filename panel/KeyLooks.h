@@ -33,6 +33,10 @@ struct KeyLook
 KeyLook keyLook (const KeyRow& row, const std::function<float (corvane::Param)>& rawValue, std::optional<corvane::Param> selectedPage,
                  bool toggled);
 
+// The parameter whose value a key holds: a page key's page, a filter key's
+// group, a switch's own; nothing for the rest.
+std::optional<corvane::Param> heldParameter (const KeyRow& row);
+
 // A switch key's legend, its name and its state: "VINTAGE OUT - ON".
 juce::String switchLegend (const KeyRow& row, bool on);
 } // namespace corvane_panel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The front panel's geometry in canvas units: the artwork, the children's
 // bounds, the overlays and the display hit test all read it from here.
 namespace corvane_panel::layout
@@ -19,6 +21,7 @@ struct Box
     // The next box in a row, a gap to the right.
     constexpr Box after (int gap, int w) const { return { right() + gap, y, w, height }; }
     constexpr Box centred (int w, int h) const { return { x + (width - w) / 2, y + (height - h) / 2, w, h }; }
+    constexpr bool contains (int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
 
 // Equal cells in rows and columns.
@@ -101,4 +104,17 @@ inline constexpr Grid toggleKeys { togglePlate.inner (32, 8, 168, 32), 184, 40 }
 
 // The preset browser and the curve panel.
 inline constexpr Box overlay = canvas.centred (680, 440);
+
+// The readout under a point: 0 to 3 the displays, 4 and 5 the IN and OUT meters.
+inline constexpr int displayCount = 4, inMeterReadout = displayCount, outMeterReadout = displayCount + 1;
+constexpr std::optional<int> readoutAt (int px, int py)
+{
+    for (int i = 0; i < displayCount; ++i)
+        if (display (i).contains (px, py))
+            return i;
+    for (int i = 0; i < 2; ++i)
+        if (meters.cell (i).contains (px, py))
+            return displayCount + i;
+    return std::nullopt;
+}
 } // namespace corvane_panel::layout

@@ -2,6 +2,8 @@
 
 #include "KeyLooks.h"
 #include "MemorySlots.h"
+#include "MeterScale.h"
+#include "ValueForms.h"
 #include "VoicingTables.h"
 
 namespace corvane
@@ -14,32 +16,8 @@ namespace
 
     juce::String text (std::string_view s) { return juce::String (s.data(), s.size()); }
 
-    int decimalsFor (float step)
-    {
-        if (step <= 0.0f)
-            return 2;
-        if (step >= 1.0f)
-            return 0;
-        return step >= 0.1f ? 1 : 2;
-    }
-
-    // A number with as many decimals as the step has.
-    juce::String numberText (float value, float step)
-    {
-        const auto decimals = decimalsFor (step);
-        return decimals == 0 ? juce::String (juce::roundToInt (value)) : juce::String (value, decimals);
-    }
-
-    // A number in a parameter's unit: "18 ms", "50%", "x1.50", "0.65".
-    juce::String withUnit (const ParameterSpec& row, float value)
-    {
-        const auto number = numberText (value, row.step);
-        if (row.unit == "x")
-            return "x" + number;
-        if (row.unit == "%")
-            return number + "%";
-        return row.unit.empty() ? number : number + " " + text (row.unit);
-    }
+    juce::String numberText (float value, float step) { return valueForms::stepped (value, step); }
+    juce::String withUnit (const ParameterSpec& row, float value) { return valueForms::withUnit (row, value); }
 
     juce::String rangeText (const ParameterSpec& row)
     {
@@ -231,14 +209,15 @@ juce::String displayTip (int slot, std::optional<Param> shown, const TipSources&
 
 juce::String meterTip (const juce::String& caption, float levelDb)
 {
-    const auto level = levelDb <= -54.0f ? juce::String ("below -54 dB") : juce::String (levelDb, 1) + " dB";
-    return caption + " level: " + level + " (the meter spans -54 to +6 dB; amber above -6 dB, red above -1.5 dB)";
+    using namespace meterScale;
+    auto db = [] (float v) { return (v > 0.0f ? "+" : "") + juce::String (v, v == std::round (v) ? 0 : 1); };
+    return caption + " level: " + levelText (levelDb) + " (the meter spans " + db (floorDb) + " to " + db (ceilingDb) + " dB; amber above "
+        + db (amberAboveDb) + " dB, red above " + db (redAboveDb) + " dB)";
 }
 
 juce::String headroomLampTip (int lamp)
 {
-    constexpr const char* thresholds[] { "-28", "-20", "-10", "-2" };
-    return juce::String ("HEADROOM: lights when the input peak comes within about ") + thresholds[juce::jlimit (0, 3, lamp)]
+    return "HEADROOM: lights when the input peak comes within about " + juce::String (meterScale::lampThresholdDb (lamp))
         + " dB of full scale";
 }
 } // namespace corvane

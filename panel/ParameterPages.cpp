@@ -1,6 +1,6 @@
 #include "ParameterPages.h"
 
-#include <sstream>
+#include "ValueForms.h"
 
 namespace corvane
 {
@@ -26,16 +26,11 @@ juce::String rangeLegend (const ParameterPage& page)
 
 float nudgeStep (std::optional<Param> param, float pageStep) { return param ? juce::jmax (pageStep, specOf (*param).step) : pageStep; }
 
-juce::String withDecimals (float v, int decimals) { return juce::String (v, juce::jmax (decimals, 1)); }
+juce::String withDecimals (float v, int decimals) { return valueForms::fixed (v, juce::jmax (decimals, 1)); }
 
 juce::String pageValueText (float v, float pageStep) { return pageStep < 0.1f ? withDecimals (v, 2) : defaultForm (v); }
 
-juce::String defaultForm (float v)
-{
-    std::ostringstream stream;
-    stream << v;
-    return stream.str();
-}
+juce::String defaultForm (float v) { return valueForms::shortest (v); }
 
 juce::String roundedText (float v) { return juce::String (juce::roundToInt (v)); }
 

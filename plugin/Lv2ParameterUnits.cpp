@@ -3,6 +3,7 @@
 #include "Lv2ParameterUnits.h"
 
 #include "ParameterTable.h"
+#include "ValueForms.h"
 
 juce::String getLv2ParameterUnit (const juce::AudioProcessorParameter& parameter)
 {
@@ -15,3 +16,5 @@ juce::String getLv2ParameterUnit (const juce::AudioProcessorParameter& parameter
 
     return {};
 }
+
+juce::String getLv2FactorRender() { return corvane::valueForms::factorPattern(); }

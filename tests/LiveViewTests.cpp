@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using corvane::meterScale::updateHeadroomHold;
 using corvane_panel::palette::signalAmber;
 using corvane_panel::palette::signalGreen;
 using corvane_panel::palette::signalRed;

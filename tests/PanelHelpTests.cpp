@@ -3,7 +3,7 @@
 // hear, each through the editor's window as a user meets them.
 
 #include "EditorTestSupport.h"
-#include "PanelLayout.h"
+#include "PanelGeometry.h"
 #include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>

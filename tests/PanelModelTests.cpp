@@ -3,7 +3,9 @@
 
 #include "EngineTestSupport.h"
 #include "KeyLooks.h"
+#include "MeterScale.h"
 #include "PanelTips.h"
+#include "ValueForms.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +116,71 @@ TEST (PanelModel, AWheelTurnOverAFilterGroupLandsOnTheKeyThatWay)
     };
     for (const auto& c : cases)
         EXPECT_EQ (corvane::filterKeyAfter (lowCut, c.value, c.notches), c.key) << c.value << " Hz, " << c.notches << " notches";
+}
+
+TEST (ValueForms, EachKindOfValueHasOneWrittenForm)
+{
+    using namespace corvane::valueForms;
+    const auto& spec = [] (Param p) -> const corvane::ParameterSpec& { return corvane::specOf (p); };
+    const std::pair<std::string, std::string> cases[] {
+        { shortest (0.65f), "0.65" },
+        { shortest (180.0f), "180" },
+        { shortest (-1.0f), "-1" },
+        { fixed (1.5f, 2), "1.50" },
+        { stepped (18.4f, 1.0f), "18" },
+        { stepped (2.5f, 1.0f), "2" }, // halves to even
+        { stepped (1.25f, 0.1f), "1.2" },
+        { stepped (0.654f, 0.01f), "0.65" },
+        { withUnit (spec (Param::predelay), 18.0f), "18 ms" },
+        { withUnit (spec (Param::outputGain), 1.5f), "x1.50" },
+        { withUnit (spec (Param::lowCut), 100.0f), "100 Hz" },
+        { withUnit (spec (Param::k1), 0.3f), "0.30" },
+        { factorPattern(), "x%.2f" },
+        { corvane::meterScale::levelText (-12.34f).toStdString(), "-12.3 dB" },
+        { corvane::meterScale::levelText (-80.0f).toStdString(), "below -54 dB" },
+        { corvane::meterTip ("IN", -3.0f).toStdString(),
+          "IN level: -3.0 dB (the meter spans -54 to +6 dB; amber above -6 dB, red above -1.5 dB)" },
+        { corvane::headroomLampTip (1).toStdString(), "HEADROOM: lights when the input peak comes within about -20 dB of full scale" },
+    };
+    for (const auto& [written, expected] : cases)
+        EXPECT_EQ (written, expected);
+}
+
+// The panel wrote its numbers with the framework's own conversions; the
+// shared forms must give the same texts.
+TEST (ValueForms, NumbersReadAsTheFrameworkWroteThem)
+{
+    using namespace corvane::valueForms;
+    for (float v = -3.0f; v <= 3.0f; v += 0.0625f * 0.37f)
+    {
+        EXPECT_EQ (fixed (v, 1), juce::String (v, 1).toStdString()) << v;
+        EXPECT_EQ (fixed (v, 2), juce::String (v, 2).toStdString()) << v;
+        EXPECT_EQ (stepped (v * 10.0f, 1.0f), juce::String (juce::roundToInt (v * 10.0f)).toStdString()) << v;
+    }
+    for (float half : { 0.5f, 1.5f, 2.5f, -0.5f, -2.5f })
+        EXPECT_EQ (stepped (half, 1.0f), juce::String (juce::roundToInt (half)).toStdString()) << half;
+}
+
+TEST (ValueForms, UserTextReadsAsItsKindAllows)
+{
+    using namespace corvane::valueForms;
+    struct Case
+    {
+        Param param;
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] {
+        { Param::decay, "42.5", 42.5 },        { Param::decay, "1e1", 10.0 },
+        { Param::decay, "42x", std::nullopt }, { Param::decay, "", std::nullopt },
+        { Param::decay, "nan", std::nullopt }, { Param::effectMode, "delay-2", 4.0 },
+        { Param::effectMode, "3", 3.0 },       { Param::pingPong, "ON", 1.0 },
+        { Param::pingPong, "no", 0.0 },        { Param::pingPong, "maybe", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ (parse (corvane::specOf (c.param), c.text, error), c.value) << c.text;
+        EXPECT_EQ (error.empty(), c.value.has_value()) << c.text;
+    }
 }

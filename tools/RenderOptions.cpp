@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ValueForms.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,27 +12,6 @@ namespace corvane::render
 {
 namespace
 {
-    std::optional<double> parseNumber (const std::string& text)
-    {
-        if (text.empty())
-            return std::nullopt;
-        char* end = nullptr;
-        const double value = std::strtod (text.c_str(), &end);
-        if (end != text.c_str() + text.size() || ! std::isfinite (value))
-            return std::nullopt;
-        return value;
-    }
-
-    bool equalsIgnoringCase (std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (std::tolower ((unsigned char) a[i]) != std::tolower ((unsigned char) b[i]))
-                return false;
-        return true;
-    }
-
     std::string lowerCase (std::string text)
     {
         for (auto& c : text)
@@ -58,46 +39,12 @@ namespace
         return row[b.size()];
     }
 
-    std::string formatNumber (float value)
-    {
-        std::ostringstream out;
-        out << value;
-        return out.str();
-    }
+    std::string formatNumber (float value) { return valueForms::shortest (value); }
 } // namespace
 
 std::optional<double> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error)
 {
-    if (const auto number = parseNumber (text))
-        return *number;
-
-    if (spec.kind == ParameterKind::choice)
-    {
-        for (int i = 0; i < spec.numChoices; ++i)
-            if (equalsIgnoringCase (spec.choices[i], text))
-                return (double) i;
-
-        std::string valid;
-        for (int i = 0; i < spec.numChoices; ++i)
-            valid += (i > 0 ? ", \"" : "\"") + std::string (spec.choices[i]) + "\"";
-        error = "'" + text + "' is not a choice of " + std::string (spec.id) + " (use an index or one of " + valid + ")";
-        return std::nullopt;
-    }
-
-    if (spec.kind == ParameterKind::toggle)
-    {
-        for (auto on : { "on", "true", "yes" })
-            if (equalsIgnoringCase (on, text))
-                return 1.0;
-        for (auto off : { "off", "false", "no" })
-            if (equalsIgnoringCase (off, text))
-                return 0.0;
-        error = "'" + text + "' is not a value of " + std::string (spec.id) + " (use 0, 1, on or off)";
-        return std::nullopt;
-    }
-
-    error = "'" + text + "' is not a number";
-    return std::nullopt;
+    return valueForms::parse (spec, text, error);
 }
 
 ParseResult parseArguments (const std::vector<std::string>& args)
@@ -178,7 +125,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
             const auto text = nextValue ("--block");
             if (! text)
                 return result;
-            const auto number = parseNumber (*text);
+            const auto number = valueForms::number (*text);
             if (! number || *number < 1 || *number > 65536 || std::floor (*number) != *number)
             {
                 result.error = "--block expects a whole number of samples from 1 to 65536, got '" + *text + "'";
@@ -191,7 +138,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
             const auto text = nextValue ("--tail");
             if (! text)
                 return result;
-            const auto number = parseNumber (*text);
+            const auto number = valueForms::number (*text);
             if (! number || *number < 0 || *number > 3600)
             {
                 result.error = "--tail expects seconds from 0 to 3600, got '" + *text + "'";

@@ -112,4 +112,21 @@ void askPanelQuestion (const juce::String& title, const juce::String& message, s
                 onOk();
         });
 }
+
+void askPanelName (const juce::String& title, const juce::String& message, const juce::String& proposedName, int maxLength,
+                   juce::Component& asker, std::function<void (const juce::String&)> onSave)
+{
+    auto* dialog = new PanelDialog (title, message, juce::MessageBoxIconType::QuestionIcon);
+    dialog->addTextEditor ("name", proposedName, "Name", false);
+    dialog->getTextEditor ("name")->selectAll();
+    dialog->getTextEditor ("name")->setInputRestrictions (maxLength);
+    dialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    dialog->showAsync (
+        [dialog, stillThere = juce::Component::SafePointer<juce::Component> (&asker), onSave = std::move (onSave)] (int result)
+        {
+            if (result == 1 && stillThere != nullptr && onSave != nullptr)
+                onSave (dialog->getTextEditorContents ("name"));
+        });
+}
 } // namespace corvane

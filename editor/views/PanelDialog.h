@@ -38,4 +38,10 @@ void showPanelMessage (juce::MessageBoxIconType icon, const juce::String& title,
 
 // A question with OK and Cancel; onOk runs only for OK.
 void askPanelQuestion (const juce::String& title, const juce::String& message, std::function<void()> onOk);
+
+// A name of at most maxLength characters, the proposed one selected so that
+// typing replaces it. onSave runs only for SAVE, and only if `asker` still
+// exists then: a host may close the editor while the dialog is open.
+void askPanelName (const juce::String& title, const juce::String& message, const juce::String& proposedName, int maxLength,
+                   juce::Component& asker, std::function<void (const juce::String& name)> onSave);
 } // namespace corvane

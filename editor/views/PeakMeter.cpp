@@ -9,7 +9,7 @@ using namespace corvane_panel;
 
 namespace
 {
-    constexpr float kBarFloorDb = -54.0f, kBarCeilingDb = 6.0f;
+    constexpr float kBarFloorDb = meterScale::floorDb, kBarCeilingDb = meterScale::ceilingDb;
     constexpr float kTickScaleFloorDb = -60.0f;
     constexpr float kTickDb[] { -24.0f, -12.0f, -6.0f };
     constexpr int kCaptionWidth = 24;
@@ -57,7 +57,9 @@ PeakMeter::Bar PeakMeter::barFor (float levelDb, juce::Rectangle<int> bounds)
     const auto track = trackIn (bounds).toFloat();
     const float level = juce::jlimit (kBarFloorDb, kBarCeilingDb, levelDb);
     const float width = std::max ((level - kBarFloorDb) / (kBarCeilingDb - kBarFloorDb) * (track.getWidth() - 3.0f), 0.0f);
-    const auto colour = level > -1.5f ? palette::signalRed : level > -6.0f ? palette::signalAmber : palette::signalGreen;
+    const auto colour = level > meterScale::redAboveDb ? palette::signalRed
+        : level > meterScale::amberAboveDb             ? palette::signalAmber
+                                                       : palette::signalGreen;
     return { { track.getX() + 1.5f, track.getY() + 1.5f, width, std::max (track.getHeight() - 3.0f, 0.0f) }, colour };
 }
 
@@ -90,22 +92,7 @@ void PeakMeter::paint (juce::Graphics& g)
 std::unique_ptr<juce::AccessibilityHandler> PeakMeter::createAccessibilityHandler()
 {
     return corvane_panel::readOnlyPartHandler (*this, juce::AccessibilityRole::progressBar,
-                                               [this]
-                                               {
-                                                   const float db = getLevelDb();
-                                                   return db <= -54.0f ? juce::String ("below -54 dB") : juce::String (db, 1) + " dB";
-                                               });
+                                               [this] { return meterScale::levelText (getLevelDb()); });
 }
 
-std::array<bool, 4> updateHeadroomHold (float& hold, float peak)
-{
-    if (peak >= hold)
-        hold = peak;
-    else if ((hold *= 0.45f) < 0.002f)
-        hold = 0.0f;
-
-    const float level = std::max (20.0f * std::log10 (std::max (hold, 0.0001f)), -60.0f);
-    const float f = juce::jlimit (0.0f, 1.0f, (level + 30.0f) / 30.0f);
-    return { f >= 0.06f, f >= 0.34f, f >= 0.67f, f >= 0.93f };
-}
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeterScale.h"
 #include "PartAccessibility.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,9 +10,9 @@
 
 namespace corvane
 {
-// A horizontal level bar with its caption: the bar spans -54 dB (empty) to
-// +6 dB (full) over ticks at -24, -12 and -6 dB of a -60 ... 0 dB scale, so
-// full scale ends on the -6 dB tick. It repaints 24 times a second and reads
+// A horizontal level bar with its caption, on the scale of meterScale, over
+// ticks at -24, -12 and -6 dB of a -60 ... 0 dB scale, so full scale ends on
+// the -6 dB tick. It repaints 24 times a second and reads
 // the level, which the audio thread publishes, when it paints.
 class PeakMeter : public juce::Component,
                   private juce::Timer
@@ -47,8 +48,4 @@ private:
     Bar shown;
 };
 
-// The HEADROOM lamps' driver: the held input peak jumps up at once and falls
-// by about 6.9 dB per tick; the lamps light at about -28.2, -19.8, -9.9 and
-// -2.1 dB of that held peak. Returns which of the four lamps are on.
-std::array<bool, 4> updateHeadroomHold (float& hold, float peak);
 } // namespace corvane
