@@ -94,7 +94,9 @@ TEST (Parameters, EachSoundParameterFillsAnEngineSettingOfItsOwn)
     std::set<void (*) (EngineSettings&, float) noexcept> fillers;
     for (const auto& row : kParameters)
         if (row.changesSound())
+        {
             EXPECT_TRUE (fillers.insert (row.intoEngine).second) << row.id;
+        }
     EXPECT_FALSE (fillers.empty());
 }
 
