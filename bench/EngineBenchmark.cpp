@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+using namespace corvane;
+
 namespace
 {
 constexpr double kRate = 48000.0;

@@ -171,7 +171,7 @@ private:
     void writeParameter (corvane::Param param, float value);
     void writeParameters (const std::vector<corvane::ParameterValue>& writes);
     // An echo or delay mode with its own times and feedback; the caller refreshes.
-    void selectEffectMode (EffectMode mode);
+    void selectEffectMode (corvane::EffectMode mode);
     void carryOut (const corvane::DataEntry::Outcome& outcome);
     // A drag on a page key moves its parameter as UP and DOWN do, in one gesture.
     void dragPage (int row, float steps);

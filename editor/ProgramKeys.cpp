@@ -3,6 +3,7 @@
 #include "PanelPrograms.h"
 #include "ParameterPages.h"
 
+using corvane::EffectMode;
 using corvane::Param;
 
 // The keys write each parameter in a change gesture of its own, so a host

@@ -5,6 +5,8 @@
 
 using namespace corvane::dsp;
 
+namespace corvane
+{
 void ReverbEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
@@ -214,3 +216,4 @@ ReverbEngine::CodePath ReverbEngine::chooseCodePath() noexcept
                 return path;
     return widest;
 }
+} // namespace corvane

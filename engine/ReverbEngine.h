@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace corvane
+{
 // The whole signal path: reverb core, image stages, return rider, echo section,
 // wet sum, vintage converter, dry/wet and limiter. Every sample goes through
 // the steps in order, with each step's state handed on sample by sample; a
@@ -111,3 +113,4 @@ private:
 
     ChunkSignals signals;
 };
+} // namespace corvane

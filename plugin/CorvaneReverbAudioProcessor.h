@@ -63,15 +63,15 @@ public:
 private:
     juce::AudioProcessorValueTreeState valueTreeState;
     corvane::PresetManager presetManager;
-    ReverbEngine engine;
+    corvane::ReverbEngine engine;
 
     int buzzerSamplesLeft = 0;
     int buzzerCountdown = 0;
     std::atomic<float> inputPeak { 0.0f };
 
-    const CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
+    const corvane::CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
     corvane::RawParameterValues rawValues {};
-    EngineSettings engineSettings;
+    corvane::EngineSettings engineSettings;
 
     void updateHostTempo();
     // The whole signal path over one block, in place.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace corvane;
 using namespace corvane::test;
 
 TEST (EngineFrame, BufferLengthsFollowTheSampleRate)

@@ -9,7 +9,9 @@
 
 #include <optional>
 
+using corvane::EffectMode;
 using corvane::Param;
+using corvane::ReverbEngine;
 
 namespace
 {
