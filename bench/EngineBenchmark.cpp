@@ -70,6 +70,6 @@ void defaultsInBlocksOf (benchmark::State& state) { runEngine (state, corvane::d
 BENCHMARK (defaults)->Unit (benchmark::kMillisecond);
 BENCHMARK (busy)->Unit (benchmark::kMillisecond);
 BENCHMARK (busySilence)->Unit (benchmark::kMillisecond);
-BENCHMARK (defaultsInBlocksOf)->Arg (16)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (defaultsInBlocksOf)->RangeMultiplier (2)->Range (16, 2048)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

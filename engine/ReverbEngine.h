@@ -106,7 +106,10 @@ private:
     EchoSection echo;
     VintageConverter vintage;
 
-    // Per block.
+    // Per block, worked out again only when the settings or the circuit moved.
+    EngineSettings blockSettings {};
+    CircuitDna blockDna {};
+    bool blockValuesCurrent = false;
     float tail = 1, outputGain = 1, delayMix = 1, wetWeight = 0.5f;
     bool vintageOn = false;
     bool echoFeedsReverb = false;

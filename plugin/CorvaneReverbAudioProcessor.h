@@ -89,7 +89,8 @@ private:
     Bypass bypass = Bypass::off;
     int fadePosition = 0, fadeLength = 480;
     juce::AudioBuffer<float> dryCopy; // sized in prepareToPlay
-    void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
+    // Adds the test click where it falls in this block; true when it did.
+    bool runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneReverbAudioProcessor)
 };
