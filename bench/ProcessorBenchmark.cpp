@@ -1,5 +1,5 @@
 // The plug-in's whole block callback (parameter snapshot, engine, meters) at
-// the defaults, in blocks of 16 to 512 samples of 48 kHz stereo noise. The
+// the defaults, in blocks of 16 to 2048 samples of 48 kHz stereo noise. The
 // per-sample figure shows what each block costs on top of its samples.
 
 #include "BenchmarkInput.h"
@@ -41,7 +41,7 @@ void processorInBlocksOf (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (processorInBlocksOf)->Arg (16)->Arg (32)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (processorInBlocksOf)->RangeMultiplier (2)->Range (16, 2048)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

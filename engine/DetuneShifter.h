@@ -3,6 +3,8 @@
 #include "DspPrimitives.h"
 #include "FastMath.h"
 
+namespace corvane
+{
 // Two-head pitch shifter: the heads sit half a line apart and crossfade on a
 // triangle as they drift against the write position.
 struct DetuneShifter
@@ -93,3 +95,4 @@ private:
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal ratio {}, written {}, head1 {}, head2 {}, read1 {}, read2 {};
 };
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 using namespace corvane::dsp;
 
+namespace corvane
+{
 void EchoSection::prepare (double sampleRate)
 {
     fs = (float) sampleRate;
@@ -69,3 +71,4 @@ EchoSection::Inspection EchoSection::inspect() const noexcept
     contents.insert (contents.end(), echoLineR.storage.begin(), echoLineR.storage.end());
     return { echoLineL.length, echoActive, std::move (contents) };
 }
+} // namespace corvane

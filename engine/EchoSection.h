@@ -4,6 +4,8 @@
 #include "EngineParams.h"
 #include "FastMath.h"
 
+namespace corvane
+{
 // Two modulated feedback delay lines with low-passed taps: the echo and delay
 // programs, tempo sync, ping-pong and the routings against the reverb.
 class EchoSection
@@ -129,3 +131,4 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         echoOutR = outR[n - 1];
     }
 }
+} // namespace corvane

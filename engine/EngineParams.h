@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvane
+{
 // The choice parameters, by the index the host sees for each choice.
 enum class Voicing : int32_t
 {
@@ -116,3 +118,4 @@ struct CircuitDna
     float bandwidthDeviation = 0.0f; // -0.15 .. +0.15
     float modulationDeviation = 0.15f; // 0.15 .. 0.40
 };
+} // namespace corvane

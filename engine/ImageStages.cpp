@@ -2,6 +2,8 @@
 
 using namespace corvane::dsp;
 
+namespace corvane
+{
 void ImageStages::prepare (double rate)
 {
     sampleRate = rate;
@@ -50,3 +52,4 @@ void ImageStages::beginBlock (const EngineSettings& settings, const CharacterVoi
     spreadAmount = clamp (voicing.spreadAmount, 0.0f, 1.0f);
     farDelay = std::min ((int) spreadLineL.size(), roundToSamples ((0.018 + 0.024 * (double) settings.size / 100.0) * sampleRate));
 }
+} // namespace corvane

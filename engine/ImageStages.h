@@ -5,6 +5,8 @@
 #include "FastMath.h"
 #include "VoicingTables.h"
 
+namespace corvane
+{
 // The two stereo image stages that turn the tank return pair into the reverb
 // return pair: a short cross-delay and mid/side rotation with a diffused side
 // path, then a wider cross-delay spread.
@@ -229,3 +231,4 @@ inline void ImageStages::process (const float* a, const float* b, const float* w
     image (a, b, wander, n);
     spread (left, right, n);
 }
+} // namespace corvane

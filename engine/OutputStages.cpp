@@ -2,6 +2,8 @@
 
 using namespace corvane::dsp;
 
+namespace corvane
+{
 void ReturnRider::prepare (double sampleRate)
 {
     const float fs = (float) sampleRate;
@@ -18,3 +20,4 @@ void VintageConverter::prepare (double sampleRate) { coefficient = 1.0f - std::e
 
 // The filters start again; the noise seed goes on.
 void VintageConverter::reset() noexcept { memory = { {}, {}, memory.seed }; }
+} // namespace corvane

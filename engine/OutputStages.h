@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace corvane
+{
 // Level-dependent gain of the reverb return with its faint noise floor.
 class ReturnRider
 {
@@ -180,3 +182,4 @@ inline float outputLimiter (float x) noexcept
     constexpr float width = 1.0f - threshold;
     return corvane::dsp::tanhKnee (x, threshold, width, 1.0f / width);
 }
+} // namespace corvane

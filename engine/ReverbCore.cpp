@@ -2,6 +2,8 @@
 
 using namespace corvane::dsp;
 
+namespace corvane
+{
 void ReverbCore::prepare (double sampleRate)
 {
     fs = (float) sampleRate;
@@ -158,3 +160,4 @@ void ReverbCore::beginBlock (const EngineSettings& settings, const CharacterVoic
         for (int lane = 0; lane < TankPair::kLanes; ++lane)
             tanks.updateGains (lane, roundedDelay[(size_t) lane], decayTime, rtLow, rtHigh, fs);
 }
+} // namespace corvane

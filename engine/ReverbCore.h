@@ -6,6 +6,8 @@
 #include "Tank.h"
 #include "VoicingTables.h"
 
+namespace corvane
+{
 // What the core hands on for each sample of a chunk.
 struct CoreSignals
 {
@@ -476,3 +478,4 @@ inline void ReverbCore::detuneReturn (int n) noexcept
         shifterR.process (s.returnB.data(), centsR.data(), detuneActive, n);
     }
 }
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 using namespace corvane::dsp;
 
+namespace corvane
+{
 void ReverbEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
@@ -14,6 +16,7 @@ void ReverbEngine::prepare (double newSampleRate)
     rider.prepare (sampleRate);
     echo.prepare (sampleRate);
     vintage.prepare (sampleRate);
+    blockValuesCurrent = false;
     prepared = true;
     reset();
 }
@@ -109,7 +112,9 @@ inline void ReverbEngine::mixDryAndLimit (const float* inL, const float* inR, fl
 ReverbEngine::StereoSample ReverbEngine::processSample (float inL, float inR, const EngineSettings& settings,
                                                         const CharacterVoicing& voicing, const CircuitDna& dna) noexcept
 {
+    // Its voicing need not be the settings' own, so the next block works its values out afresh.
     beginBlock (settings, voicing, dna);
+    blockValuesCurrent = false;
     StereoSample out;
     renderChunk (&inL, &inR, &out.left, &out.right, 1);
     return out;
@@ -131,7 +136,16 @@ inline void ReverbEngine::renderBlock (float* const* channels, int numChannels, 
     if (numSamples == 0 || numChannels == 0 || ! isPrepared())
         return;
 
-    beginBlock (settings, voicingFor (settings.preset), dna);
+    // Hosts mostly send the same settings block after block: equal bytes are
+    // equal settings, and unequal padding only costs working them out again.
+    if (! blockValuesCurrent || std::memcmp (&settings, &blockSettings, sizeof (settings)) != 0
+        || std::memcmp (&dna, &blockDna, sizeof (dna)) != 0)
+    {
+        beginBlock (settings, voicingFor (settings.preset), dna);
+        blockSettings = settings;
+        blockDna = dna;
+        blockValuesCurrent = true;
+    }
 
     float* left = channels[0];
     // A single channel is both inputs; its right output has nowhere to go.
@@ -214,3 +228,4 @@ ReverbEngine::CodePath ReverbEngine::chooseCodePath() noexcept
                 return path;
     return widest;
 }
+} // namespace corvane

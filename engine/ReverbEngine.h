@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace corvane
+{
 // The whole signal path: reverb core, image stages, return rider, echo section,
 // wet sum, vintage converter, dry/wet and limiter. Every sample goes through
 // the steps in order, with each step's state handed on sample by sample; a
@@ -104,10 +106,14 @@ private:
     EchoSection echo;
     VintageConverter vintage;
 
-    // Per block.
+    // Per block, worked out again only when the settings or the circuit moved.
+    EngineSettings blockSettings {};
+    CircuitDna blockDna {};
+    bool blockValuesCurrent = false;
     float tail = 1, outputGain = 1, delayMix = 1, wetWeight = 0.5f;
     bool vintageOn = false;
     bool echoFeedsReverb = false;
 
     ChunkSignals signals;
 };
+} // namespace corvane

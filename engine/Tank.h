@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace corvane
+{
 // What the tanks need for one block; constant while the block runs.
 struct TankSettings
 {
@@ -468,3 +470,4 @@ inline void TankPair::writeLines (const ChunkFrame& f, const ChunkLanes& next, i
             std::copy_n (line + 1, kMirroredHead, line + f.size + 1);
     }
 }
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include "EngineParams.h"
 
+namespace corvane
+{
 // Constant tables of the character voicings and the early reflection patterns.
 
 struct CharacterVoicing
@@ -85,3 +87,4 @@ inline int earlyPatternIndexFor (Voicing voicing) noexcept
     const auto row = (int32_t) voicing;
     return (row >= 0 && row <= 2) ? (int) row : 3;
 }
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "KeyLooks.h"
 
+using corvane::EffectMode;
+
 namespace corvane_panel
 {
 std::optional<PageDimming> pageDimming (EffectMode mode, std::optional<corvane::Param> page)

@@ -21,7 +21,7 @@ struct PageDimming
 };
 
 // The echo pages a mode does not use as such; nothing for the rest.
-std::optional<PageDimming> pageDimming (EffectMode mode, std::optional<corvane::Param> page);
+std::optional<PageDimming> pageDimming (corvane::EffectMode mode, std::optional<corvane::Param> page);
 
 struct KeyLook
 {

@@ -137,7 +137,8 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
     // One NaN from a host would otherwise live on in the tank filters until the next prepare.
     sanitise (buffer, false);
 
-    updateMeter (inputLevelDb, buffer, rate);
+    const float inputLevel = peakMagnitude (buffer, buffer.getNumChannels());
+    updateMeter (inputLevelDb, inputLevel, buffer.getNumSamples(), rate);
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -146,15 +147,18 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
     for (int c = numInputs; c < numOutputs; ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
 
-    runTestClick (buffer, rate);
+    const bool clicked = runTestClick (buffer, rate);
 
-    const float inputBlockPeak = peakMagnitude (buffer, std::min (buffer.getNumChannels(), numInputs));
+    // What the input meter measured, unless the click or the cleared channels changed it since.
+    const float inputBlockPeak = clicked || numInputs < buffer.getNumChannels()
+        ? peakMagnitude (buffer, std::min (buffer.getNumChannels(), numInputs))
+        : inputLevel;
 
     fillSnapshot (rawValues, hostBpm.load(), engineSettings);
     engine.process (buffer, engineSettings, circuitDna);
 
     sanitise (buffer, true);
-    updateMeter (outputLevelDb, buffer, rate);
+    updateMeter (outputLevelDb, peakMagnitude (buffer, buffer.getNumChannels()), buffer.getNumSamples(), rate);
 
     if (inputBlockPeak > inputPeak.load())
         inputPeak.store (std::min (inputBlockPeak, 1.5f));
@@ -170,7 +174,7 @@ void CorvaneReverbAudioProcessor::updateHostTempo()
 }
 
 // A 16-sample raised-cosine click at a block start, repeated about every 0.75 s while the key is on.
-void CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate)
+bool CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate)
 {
     constexpr int clickLength = 16;
     const int numSamples = buffer.getNumSamples();
@@ -193,7 +197,7 @@ void CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer
         buzzerSamplesLeft = clickLength;
 
     if (buzzerSamplesLeft <= 0)
-        return;
+        return false;
 
     const int count = std::min (numSamples, buzzerSamplesLeft);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -206,6 +210,7 @@ void CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer
         }
     }
     buzzerSamplesLeft -= count;
+    return true;
 }
 
 //==============================================================================

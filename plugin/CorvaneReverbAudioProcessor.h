@@ -63,15 +63,15 @@ public:
 private:
     juce::AudioProcessorValueTreeState valueTreeState;
     corvane::PresetManager presetManager;
-    ReverbEngine engine;
+    corvane::ReverbEngine engine;
 
     int buzzerSamplesLeft = 0;
     int buzzerCountdown = 0;
     std::atomic<float> inputPeak { 0.0f };
 
-    const CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
+    const corvane::CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
     corvane::RawParameterValues rawValues {};
-    EngineSettings engineSettings;
+    corvane::EngineSettings engineSettings;
 
     void updateHostTempo();
     // The whole signal path over one block, in place.
@@ -89,7 +89,8 @@ private:
     Bypass bypass = Bypass::off;
     int fadePosition = 0, fadeLength = 480;
     juce::AudioBuffer<float> dryCopy; // sized in prepareToPlay
-    void runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
+    // Adds the test click where it falls in this block; true when it did.
+    bool runTestClick (juce::AudioBuffer<float>& buffer, double sampleRate);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneReverbAudioProcessor)
 };

@@ -4,6 +4,7 @@
 # prints a Markdown table of ratios to Corvane. A peer that is missing or does
 # not load is named on standard error and left out of the table.
 #   scripts/bench-peers.sh [--rounds N] [--seconds S]
+# CORVANE_CODE_PATH=avx2 (or avx512, baseline) runs Corvane on that code path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,5 +43,5 @@ ln -s "$bundle" "$home/.lv2/Corvane.lv2"
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 flags=$(grep -m1 -o -w -E 'avx512f|avx2' /proc/cpuinfo | sort -u | tr '\n' ' ')
-echo "$cpu, $(nproc) cores (${flags% }), $(date -u +%Y-%m-%d)"
+echo "$cpu, $(nproc) cores (${flags% }), $(date -u +%Y-%m-%d)${CORVANE_CODE_PATH:+, Corvane on its $CORVANE_CODE_PATH path}"
 HOME=$home LV2_PATH=$home/.lv2:/usr/lib/lv2 build/bench/corvane-peer-bench "$@" "Corvane=$uri" "${peers[@]}"

@@ -13,6 +13,8 @@
 #include <iostream>
 #include <vector>
 
+using namespace corvane;
+
 namespace
 {
 struct Setting

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace corvane;
 using namespace corvane::test;
 
 TEST (EngineFrame, BufferLengthsFollowTheSampleRate)
@@ -218,6 +219,52 @@ TEST (EngineFrame, ProcessSampleGivesTheSameResultAsProcess)
         if (c.settings.detune > 0.0f && c.settings.detune < 0.01f)
         {
             EXPECT_GE (detuneSwitches, 3);
+        }
+    }
+}
+
+// The per-block values are kept while the settings stay the same: a change
+// still takes effect at the next block, and a single sample's own voicing
+// does not outlive it.
+TEST (EngineFrame, MovedSettingsTakeEffectAtTheNextBlock)
+{
+    const auto input = noiseBuffer (2, 512);
+    const EngineSettings defaults = corvane::defaultEngineSettings();
+    EngineSettings dry = defaults;
+    dry.dryWet = 0.0f;
+
+    ReverbEngine engine;
+    engine.prepare (48000.0);
+    auto first = input, second = input;
+    engine.process (first, defaults, productDna());
+    engine.process (second, dry, productDna());
+    for (int i = 0; i < second.getNumSamples(); ++i)
+        ASSERT_EQ (second.getSample (0, i), outputLimiter (input.getSample (0, i))) << i;
+
+    // After a sample in another voicing, a block in the settings' own goes as
+    // sample after sample in it would.
+    const auto otherVoicing = voicingFor (Voicing::chamber);
+    ASSERT_NE (defaults.preset, Voicing::chamber);
+    ReverbEngine blockEngine, sampleEngine;
+    blockEngine.prepare (48000.0);
+    sampleEngine.prepare (48000.0);
+    auto before = input, block = input;
+    blockEngine.process (before, defaults, productDna());
+    blockEngine.processSample (0.5f, -0.5f, defaults, otherVoicing, productDna());
+    blockEngine.process (block, defaults, productDna());
+    for (int round = 0; round < 2; ++round)
+    {
+        if (round == 1)
+            sampleEngine.processSample (0.5f, -0.5f, defaults, otherVoicing, productDna());
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const auto out = sampleEngine.processSample (input.getSample (0, i), input.getSample (1, i), defaults,
+                                                         voicingFor (defaults.preset), productDna());
+            if (round == 1)
+            {
+                ASSERT_EQ (out.left, block.getSample (0, i)) << i;
+                ASSERT_EQ (out.right, block.getSample (1, i)) << i;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace corvane;
 using namespace corvane::test;
 
 namespace

@@ -11,7 +11,9 @@
 
 #include <optional>
 
+using corvane::EffectMode;
 using corvane::Param;
+using corvane::ReverbEngine;
 
 namespace
 {
