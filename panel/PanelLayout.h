@@ -106,7 +106,7 @@ inline constexpr Grid toggleKeys { togglePlate.inner (32, 8, 168, 32), 184, 40 }
 inline constexpr Box overlay = canvas.centred (680, 440);
 
 // The readout under a point: 0 to 3 the displays, 4 and 5 the IN and OUT meters.
-inline constexpr int displayCount = 4, inMeterReadout = displayCount, outMeterReadout = displayCount + 1;
+inline constexpr int displayCount = 4, inMeterReadout = displayCount;
 constexpr std::optional<int> readoutAt (int px, int py)
 {
     for (int i = 0; i < displayCount; ++i)

@@ -16,9 +16,6 @@ namespace
 
     juce::String text (std::string_view s) { return juce::String (s.data(), s.size()); }
 
-    juce::String numberText (float value, float step) { return valueForms::stepped (value, step); }
-    juce::String withUnit (const ParameterSpec& row, float value) { return valueForms::withUnit (row, value); }
-
     juce::String rangeText (const ParameterSpec& row)
     {
         if (row.param == Param::decay)
@@ -33,8 +30,8 @@ namespace
         if (row.kind == ParameterKind::toggle)
             return "On or Off";
         // "30 to 200 Hz", "x0.50 to x3.00".
-        const auto lowest = row.unit == "x" ? withUnit (row, row.minimum) : numberText (row.minimum, row.step);
-        return lowest + " to " + withUnit (row, row.maximum);
+        const auto lowest = row.unit == "x" ? valueForms::withUnit (row, row.minimum) : valueForms::stepped (row.minimum, row.step);
+        return juce::String (lowest + " to " + valueForms::withUnit (row, row.maximum));
     }
 
     juce::String ordinalLetter (int index) { return juce::String::charToString ((juce::juce_wchar) ('A' + index)); }
@@ -111,7 +108,7 @@ juce::String valueText (Param param, float raw)
         return juce::String (decayToSeconds (raw), 1) + " s";
     if (param == Param::highCut && raw < 0.0f)
         return "the character's own";
-    return withUnit (row, raw);
+    return valueForms::withUnit (row, raw);
 }
 
 juce::String parameterTip (Param param, float raw)

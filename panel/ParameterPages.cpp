@@ -21,16 +21,14 @@ juce::String rangeLegend (const ParameterPage& page)
     const auto& spec = specOf (*page.paramId);
     if (page.range == RangeLegend::shownInSeconds)
         return withDecimals (decayToSeconds (spec.minimum), 1) + "-" + withDecimals (decayToSeconds (spec.maximum), 1);
-    return defaultForm (spec.minimum) + "-" + defaultForm (spec.maximum);
+    return valueForms::shortest (spec.minimum) + "-" + valueForms::shortest (spec.maximum);
 }
 
 float nudgeStep (std::optional<Param> param, float pageStep) { return param ? juce::jmax (pageStep, specOf (*param).step) : pageStep; }
 
 juce::String withDecimals (float v, int decimals) { return valueForms::fixed (v, juce::jmax (decimals, 1)); }
 
-juce::String pageValueText (float v, float pageStep) { return pageStep < 0.1f ? withDecimals (v, 2) : defaultForm (v); }
-
-juce::String defaultForm (float v) { return valueForms::shortest (v); }
+juce::String pageValueText (float v, float pageStep) { return pageStep < 0.1f ? withDecimals (v, 2) : valueForms::shortest (v); }
 
 juce::String roundedText (float v) { return juce::String (juce::roundToInt (v)); }
 

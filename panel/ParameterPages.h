@@ -112,7 +112,6 @@ float nudgeStep (std::optional<Param> param, float pageStep);
 juce::String withDecimals (float v, int decimals);
 // A page's value on LEVEL or DELAY: two decimals for a page with a fine step.
 juce::String pageValueText (float v, float pageStep);
-juce::String defaultForm (float v);
 juce::String roundedText (float v);
 juce::String paddedTo3 (const juce::String& text);
 } // namespace corvane

@@ -14,14 +14,20 @@ using RawParameterValues = std::array<const std::atomic<float>*, kNumParameters>
 // the host's tempo, into the engine's record, each as its table row says.
 void fillSnapshot (const RawParameterValues& raw, double hostBpm, EngineSettings& settings) noexcept;
 
+// Each sound-changing row writes valueOf (row) into the engine's record.
+template <typename ValueOf> void fillEngineSettings (EngineSettings& settings, ValueOf valueOf) noexcept
+{
+    for (const auto& row : kParameters)
+        if (row.intoEngine != nullptr)
+            row.intoEngine (settings, valueOf (row));
+}
+
 // The engine's record at every parameter's default, for code that runs the
 // engine without the plug-in (tests, benchmarks).
 inline EngineSettings defaultEngineSettings() noexcept
 {
     EngineSettings settings;
-    for (const auto& row : kParameters)
-        if (row.intoEngine != nullptr)
-            row.intoEngine (settings, row.defaultValue);
+    fillEngineSettings (settings, [] (const ParameterSpec& row) { return row.defaultValue; });
     return settings;
 }
 } // namespace corvane

@@ -14,29 +14,6 @@
 // renderer, the LV2 description. The host's own text stays the framework's.
 namespace corvane::valueForms
 {
-// The shortest text that reads back as the same float: "0.65", "180", "-1".
-std::string shortest (float value);
-
-// A number with this many decimals: "1.50".
-std::string fixed (float value, int decimals);
-
-// How many decimals a value of this step shows: none for whole steps, one for tenths, else two.
-constexpr int decimalsFor (float step) { return step <= 0.0f ? 2 : step >= 1.0f ? 0 : step >= 0.1f ? 1 : 2; }
-// A number with as many decimals as its step has: "18", "1.5", "0.65".
-std::string stepped (float value, float step);
-// A number in its parameter's unit: "18 ms", "50%", "x1.50", "0.65".
-std::string withUnit (const ParameterSpec& row, float value);
-// The factor unit ("x") as a printf pattern, for hosts that write the values themselves: "x%.2f".
-std::string factorPattern();
-
-// A finite number and nothing else around it: "0.5", "-3", "1e3".
-std::optional<double> number (const std::string& text);
-
-// A value as a user writes it: a number, or for a choice its name and for a
-// switch on/off, true/false or yes/no, in any case. Nothing, with the reason
-// in `error`, for anything else.
-std::optional<double> parse (const ParameterSpec& spec, const std::string& text, std::string& error);
-
 namespace detail
 {
     inline bool equalsIgnoringCase (std::string_view a, std::string_view b)
@@ -60,6 +37,7 @@ namespace detail
     }
 } // namespace detail
 
+// A finite number and nothing else around it: "0.5", "-3", "1e3".
 inline std::optional<double> number (const std::string& text)
 {
     if (text.empty())
@@ -71,6 +49,7 @@ inline std::optional<double> number (const std::string& text)
     return value;
 }
 
+// The shortest text that reads back as the same float: "0.65", "180", "-1".
 inline std::string shortest (float value)
 {
     std::ostringstream out;
@@ -78,6 +57,7 @@ inline std::string shortest (float value)
     return out.str();
 }
 
+// A number with this many decimals: "1.50".
 inline std::string fixed (float value, int decimals)
 {
     std::ostringstream out;
@@ -87,6 +67,10 @@ inline std::string fixed (float value, int decimals)
     return out.str();
 }
 
+// How many decimals a value of this step shows: none for whole steps, one for tenths, else two.
+constexpr int decimalsFor (float step) { return step <= 0.0f ? 2 : step >= 1.0f ? 0 : step >= 0.1f ? 1 : 2; }
+
+// A number with as many decimals as its step has: "18", "1.5", "0.65".
 inline std::string stepped (float value, float step)
 {
     const int decimals = decimalsFor (step);
@@ -94,6 +78,7 @@ inline std::string stepped (float value, float step)
     return decimals == 0 ? std::to_string ((long) std::nearbyint (value)) : fixed (value, decimals);
 }
 
+// A number in its parameter's unit: "18 ms", "50%", "x1.50", "0.65".
 inline std::string withUnit (const ParameterSpec& row, float value)
 {
     const auto text = stepped (value, row.step);
@@ -104,8 +89,12 @@ inline std::string withUnit (const ParameterSpec& row, float value)
     return row.unit.empty() ? text : text + " " + std::string (row.unit);
 }
 
+// The factor unit ("x") as a printf pattern, for hosts that write the values themselves: "x%.2f".
 inline std::string factorPattern() { return "x%." + std::to_string (decimalsFor (detail::finestFactorStep())) + "f"; }
 
+// A value as a user writes it: a number, or for a choice its name and for a
+// switch on/off, true/false or yes/no, in any case. Nothing, with the reason
+// in `error`, for anything else.
 inline std::optional<double> parse (const ParameterSpec& spec, const std::string& text, std::string& error)
 {
     if (const auto value = number (text))

@@ -39,13 +39,7 @@ namespace
         return row[b.size()];
     }
 
-    std::string formatNumber (float value) { return valueForms::shortest (value); }
 } // namespace
-
-std::optional<double> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error)
-{
-    return valueForms::parse (spec, text, error);
-}
 
 ParseResult parseArguments (const std::vector<std::string>& args)
 {
@@ -112,7 +106,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
                 return result;
             }
             std::string valueError;
-            const auto value = parseParameterValue (specOf (*param), assignment->substr (equals + 1), valueError);
+            const auto value = valueForms::parse (specOf (*param), assignment->substr (equals + 1), valueError);
             if (! value)
             {
                 result.error = "--set " + *assignment + ": " + valueError;
@@ -234,12 +228,13 @@ AppliedValue applyValue (const ParameterSpec& spec, double value)
     // Compared as the parameter holds it, in single precision: 0.9 is the top of 0 .. 0.9.
     if ((float) value < spec.minimum || (float) value > spec.maximum)
         return { applied,
-                 setting + " is outside " + formatNumber (spec.minimum) + " .. " + formatNumber (spec.maximum) + "; using "
+                 setting + " is outside " + valueForms::shortest (spec.minimum) + " .. " + valueForms::shortest (spec.maximum) + "; using "
                      + describeValue (spec, applied) };
     if (std::abs ((double) applied - value) > 1.0e-6 * std::max (1.0, std::abs (value)))
     {
-        const std::string what = spec.kind == ParameterKind::floating ? "is not on the parameter's step of " + formatNumber (spec.step)
-                                                                      : std::string ("is not a whole choice");
+        const std::string what = spec.kind == ParameterKind::floating
+            ? "is not on the parameter's step of " + valueForms::shortest (spec.step)
+            : std::string ("is not a whole choice");
         return { applied, setting + " " + what + "; using " + describeValue (spec, applied) };
     }
     return { applied, {} };
@@ -252,7 +247,7 @@ std::string describeValue (const ParameterSpec& spec, float value)
         return std::to_string (index) + " (" + std::string (spec.choices[index]) + ")";
     if (spec.kind == ParameterKind::toggle)
         return value > 0.5f ? "on" : "off";
-    return formatNumber (value);
+    return valueForms::shortest (value);
 }
 
 std::string escapeControlCharacters (const std::string& text)
@@ -290,10 +285,10 @@ namespace
         switch (spec.kind)
         {
             case ParameterKind::floating:
-                out << formatNumber (spec.minimum) << " .. " << formatNumber (spec.maximum) << unit;
+                out << valueForms::shortest (spec.minimum) << " .. " << valueForms::shortest (spec.maximum) << unit;
                 if (spec.step > 0.0f)
-                    out << " step " << formatNumber (spec.step);
-                out << separator << "default " << formatNumber (spec.defaultValue) << unit;
+                    out << " step " << valueForms::shortest (spec.step);
+                out << separator << "default " << valueForms::shortest (spec.defaultValue) << unit;
                 break;
             case ParameterKind::choice:
                 for (int i = 0; i < spec.numChoices; ++i)

@@ -40,10 +40,6 @@ struct ParseResult
 
 ParseResult parseArguments (const std::vector<std::string>& args);
 
-// A value in the parameter's own units: a number, or for a choice its text,
-// for a switch on/off or true/false. Empty with an error text when it is neither.
-std::optional<double> parseParameterValue (const ParameterSpec& spec, const std::string& text, std::string& error);
-
 // What the parameter makes of a value, and a warning when that is not the value given.
 struct AppliedValue
 {

@@ -9,7 +9,6 @@ using namespace corvane_panel;
 
 namespace
 {
-    constexpr float kBarFloorDb = meterScale::floorDb, kBarCeilingDb = meterScale::ceilingDb;
     constexpr float kTickScaleFloorDb = -60.0f;
     constexpr float kTickDb[] { -24.0f, -12.0f, -6.0f };
     constexpr int kCaptionWidth = 24;
@@ -48,15 +47,16 @@ void PeakMeter::timerCallback()
 
 void PeakMeter::wake()
 {
-    if (! isTimerRunning() && levelSource.load() > kBarFloorDb)
+    if (! isTimerRunning() && levelSource.load() > meterScale::floorDb)
         startTimerHz (24);
 }
 
 PeakMeter::Bar PeakMeter::barFor (float levelDb, juce::Rectangle<int> bounds)
 {
     const auto track = trackIn (bounds).toFloat();
-    const float level = juce::jlimit (kBarFloorDb, kBarCeilingDb, levelDb);
-    const float width = std::max ((level - kBarFloorDb) / (kBarCeilingDb - kBarFloorDb) * (track.getWidth() - 3.0f), 0.0f);
+    const float level = juce::jlimit (meterScale::floorDb, meterScale::ceilingDb, levelDb);
+    const float width
+        = std::max ((level - meterScale::floorDb) / (meterScale::ceilingDb - meterScale::floorDb) * (track.getWidth() - 3.0f), 0.0f);
     const auto colour = level > meterScale::redAboveDb ? palette::signalRed
         : level > meterScale::amberAboveDb             ? palette::signalAmber
                                                        : palette::signalGreen;

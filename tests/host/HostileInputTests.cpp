@@ -172,7 +172,11 @@ protected:
         // for the memory the host touches the first time. Restoring the same
         // block twice leaves the same state.
         const auto hostOwn = restoreHostState (refusedAtOnce (GetParam(), hostState));
-        return std::min (total, restoreHostState (hostState)) - hostOwn;
+        // A slow path is slow every time; a stall of a busy machine is not.
+        auto fastest = total;
+        for (int again = 0; again < 2 && fastest - hostOwn > restoreBoundMs; ++again)
+            fastest = std::min (fastest, restoreHostState (hostState));
+        return fastest - hostOwn;
     }
 
     // The time the host's restore took, in milliseconds.
@@ -410,10 +414,7 @@ TEST_P (HostedState, FuzzedBlocksNeverCrashHangOrLeaveANonFiniteValue)
             hostState = lv2HostStateWithText (saved, size + "." + text.fromFirstOccurrenceOf (".", false, false));
         }
 
-        auto milliseconds = restoreTimingPlugin (hostState);
-        // A slow path is slow every time; a stall of a busy machine is not.
-        for (int again = 0; again < 2 && milliseconds > restoreBoundMs; ++again)
-            milliseconds = std::min (milliseconds, restoreTimingPlugin (hostState));
+        const auto milliseconds = restoreTimingPlugin (hostState);
         slowest = std::max (slowest, milliseconds);
         if (milliseconds > restoreBoundMs)
             ++hangs;
