@@ -7,6 +7,73 @@
 
 namespace corvane
 {
+// The noise generator of nextNoise jumped ahead: k draws take the seed to
+// multiplier * seed + increment (mod 2^32), one pair for each k, so a chunk's
+// draws need not wait on each other. Draws 2i + 1 and 2i + 2 are the pair of
+// sample i.
+struct NoiseJumps
+{
+    std::array<uint32_t, corvane::dsp::kMaxChunk> firstMultiplier {}, firstIncrement {}, secondMultiplier {}, secondIncrement {};
+};
+
+constexpr NoiseJumps makeNoiseJumps()
+{
+    NoiseJumps jumps;
+    uint32_t multiplier = 1, increment = 0;
+    auto draw = [&]
+    {
+        multiplier = multiplier * 1664525u;
+        increment = increment * 1664525u + 1013904223u;
+    };
+    for (size_t i = 0; i < (size_t) corvane::dsp::kMaxChunk; ++i)
+    {
+        draw();
+        jumps.firstMultiplier[i] = multiplier;
+        jumps.firstIncrement[i] = increment;
+        draw();
+        jumps.secondMultiplier[i] = multiplier;
+        jumps.secondIncrement[i] = increment;
+    }
+    return jumps;
+}
+
+inline constexpr NoiseJumps kNoiseJumps = makeNoiseJumps();
+
+// The noise of n samples, two draws each, as n calls of nextNoise in pairs
+// would give them, side by side; the seed ends where those calls leave it.
+inline void noisePairs (uint32_t& seed, float* first, float* second, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    const auto& jumps = kNoiseJumps;
+    const uint32_t start = seed;
+    // The same conversion as nextNoise's; below 2^24, so signed converts alike.
+    auto noiseOf = [] (uint32_t s) { return (float) (int32_t) (s >> 8) * (1.0f / 8388608.0f) - 1.0f; };
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        first[i] = noiseOf (jumps.firstMultiplier[j] * start + jumps.firstIncrement[j]);
+        second[i] = noiseOf (jumps.secondMultiplier[j] * start + jumps.secondIncrement[j]);
+    }
+    const auto last = (size_t) n - 1;
+    seed = jumps.secondMultiplier[last] * start + jumps.secondIncrement[last];
+}
+
+// x when a > b, else y, without a branch: a follower's direction changes with
+// every wave of a noisy input, too often for the processor to guess it.
+inline float pickIfGreater (float a, float b, float x, float y) noexcept
+{
+#if CORVANE_VECTOR_TYPES
+    using Float4 = corvane::dsp::Float4;
+    const Float4 va = { a }, vb = { b }, vx = { x }, vy = { y };
+    return (va > vb ? vx : vy)[0];
+#else
+    return a > b ? x : y;
+#endif
+}
+
+//==============================================================================
 // Level-dependent gain of the reverb return with its faint noise floor.
 class ReturnRider
 {
@@ -48,6 +115,7 @@ private:
 
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal envelope {}, gain {}, hissOutL {}, hissOutR {};
+    alignas (32) Signal noise1 {}, noise2 {}, hissInL {}, hissInR {};
 };
 
 inline void ReturnRider::process (const float* revL, const float* revR, const float* preDelayed, const float* level, float tail,
@@ -55,26 +123,41 @@ inline void ReturnRider::process (const float* revL, const float* revR, const fl
 {
     using namespace corvane::dsp;
 
+    // What needs no memory, side by side: the envelope's targets and the hiss's inputs.
     auto m = memory;
+    noisePairs (m.hissSeed, noise1.data(), noise2.data(), n);
+    CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float target = 0.72f * std::abs (preDelayed[i]) + 0.12f * level[i];
-        const float envelopeSpeed = target > m.envelope ? attack : release;
-        m.envelope = (1.0f - envelopeSpeed) * target + envelopeSpeed * m.envelope;
+        envelope[j] = 0.72f * std::abs (preDelayed[i]) + 0.12f * level[i];
+        const float common = (noise1[j] + noise2[j]) / 2.0f;
+        const float diff = 0.42f * (noise1[j] - noise2[j]) / 2.0f;
+        hissInL[j] = common + diff;
+        hissInR[j] = common - diff;
+    }
+
+    // Both of each follower's steps are worked out and one kept, so the loop
+    // need not guess which way a noisy level goes.
+    const float attackRest = 1.0f - attack, releaseRest = 1.0f - release, fallRest = 1.0f - fall, riseRest = 1.0f - rise;
+    const float fallSpeed = fall, riseSpeed = rise, attackSpeed = attack, releaseSpeed = release, hissPole = hissCoefficient;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float target = envelope[j];
+        const float attacked = attackRest * target + attackSpeed * m.envelope;
+        const float released = releaseRest * target + releaseSpeed * m.envelope;
+        m.envelope = pickIfGreater (target, m.envelope, attacked, released);
         envelope[j] = m.envelope;
 
         const float gainTarget = 1.055f - 0.145f * m.envelope / (m.envelope + 0.075f);
-        const float gainSpeed = m.gain > gainTarget ? fall : rise;
-        m.gain = (1.0f - gainSpeed) * gainTarget + gainSpeed * m.gain;
+        const float fallen = fallRest * gainTarget + fallSpeed * m.gain;
+        const float risen = riseRest * gainTarget + riseSpeed * m.gain;
+        m.gain = pickIfGreater (m.gain, gainTarget, fallen, risen);
         gain[j] = m.gain;
 
-        const float noise1 = nextNoise (m.hissSeed);
-        const float noise2 = nextNoise (m.hissSeed);
-        const float common = (noise1 + noise2) / 2.0f;
-        const float diff = 0.42f * (noise1 - noise2) / 2.0f;
-        hissOutL[j] = onePoleLowPass (m.hissL, common + diff, hissCoefficient);
-        hissOutR[j] = onePoleLowPass (m.hissR, common - diff, hissCoefficient);
+        hissOutL[j] = onePoleLowPass (m.hissL, hissInL[j], hissPole);
+        hissOutR[j] = onePoleLowPass (m.hissR, hissInR[j], hissPole);
     }
     memory = m;
 
@@ -136,12 +219,11 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
 
     // The filters and the noise run sample by sample, the rest side by side.
     auto m = memory;
+    noisePairs (m.seed, noiseL.data(), noiseR.data(), n);
     for (int i = 0; i < n; ++i)
     {
         quantisedL[(size_t) i] = bandLimit (m.bandL, wetL[i], coefficient);
         quantisedR[(size_t) i] = bandLimit (m.bandR, wetR[i], coefficient);
-        noiseL[(size_t) i] = nextNoise (m.seed);
-        noiseR[(size_t) i] = nextNoise (m.seed);
     }
     memory = m;
 
