@@ -258,10 +258,21 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
 
 //==============================================================================
 // Soft limit: unchanged below the threshold, bent toward 1 above.
+constexpr float kOutputLimitThreshold = 0.985f;
+
 inline float outputLimiter (float x) noexcept
 {
-    constexpr float threshold = 0.985f;
+    constexpr float threshold = kOutputLimitThreshold;
     constexpr float width = 1.0f - threshold;
     return corvane::dsp::tanhKnee (x, threshold, width, 1.0f / width);
+}
+
+// Whether any of n samples lies beyond the limiter's threshold, where it changes them.
+inline bool isOutputLimited (const float* x, int n) noexcept
+{
+    int beyond = 0;
+    for (int i = 0; i < n; ++i)
+        beyond |= std::abs (x[i]) > kOutputLimitThreshold ? 1 : 0;
+    return beyond != 0;
 }
 } // namespace corvane

@@ -104,8 +104,19 @@ inline void ReverbEngine::mixDryAndLimit (const float* inL, const float* inR, fl
     for (int i = 0; i < n; ++i)
     {
         const float dryL = inL[i], dryR = inR[i];
-        outL[i] = outputLimiter (w * c.wetL[(size_t) i] + (1.0f - w) * dryL);
-        outR[i] = outputLimiter (w * c.wetR[(size_t) i] + (1.0f - w) * dryR);
+        outL[i] = w * c.wetL[(size_t) i] + (1.0f - w) * dryL;
+        outR[i] = w * c.wetR[(size_t) i] + (1.0f - w) * dryR;
+    }
+
+    // The limiter leaves samples below its threshold alone, so a chunk that
+    // stays below it needs none of its curve.
+    if (! isOutputLimited (outL, n) && ! isOutputLimited (outR, n))
+        return;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        outL[i] = outputLimiter (outL[i]);
+        outR[i] = outputLimiter (outR[i]);
     }
 }
 
