@@ -237,8 +237,16 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
         sineR[j] = sinInRange (22.0f * quantisedR[j]);
     }
 
-    // Only absurd input levels take the sine beyond its polynomial's range.
+    // Only absurd input levels take the sine beyond its polynomial's range;
+    // a chunk without them needs no second look.
+    int beyondRange = 0;
     for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        beyondRange |= ! (std::abs (22.0f * quantisedL[j]) <= kSinInRangeLimit) ? 1 : 0;
+        beyondRange |= ! (std::abs (22.0f * quantisedR[j]) <= kSinInRangeLimit) ? 1 : 0;
+    }
+    for (int i = 0; beyondRange != 0 && i < n; ++i)
     {
         const auto j = (size_t) i;
         if (! (std::abs (22.0f * quantisedL[j]) <= kSinInRangeLimit))
