@@ -220,11 +220,36 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
     // The filters and the noise run sample by sample, the rest side by side.
     auto m = memory;
     noisePairs (m.seed, noiseL.data(), noiseR.data(), n);
+#if CORVANE_VECTOR_TYPES
+    // Left and right side by side in one pair per filter, a filter's pair in a register of its own.
+    using Pair = float __attribute__ ((vector_size (8)));
+    Pair band[4];
+    for (size_t k = 0; k < 4; ++k)
+        band[k] = Pair { m.bandL[k], m.bandR[k] };
+    const float c = coefficient;
+    for (int i = 0; i < n; ++i)
+    {
+        Pair x = { wetL[i], wetR[i] };
+        for (auto& s : band)
+        {
+            s = s + c * (x - s);
+            x = s;
+        }
+        quantisedL[(size_t) i] = x[0];
+        quantisedR[(size_t) i] = x[1];
+    }
+    for (size_t k = 0; k < 4; ++k)
+    {
+        m.bandL[k] = band[k][0];
+        m.bandR[k] = band[k][1];
+    }
+#else
     for (int i = 0; i < n; ++i)
     {
         quantisedL[(size_t) i] = bandLimit (m.bandL, wetL[i], coefficient);
         quantisedR[(size_t) i] = bandLimit (m.bandR, wetR[i], coefficient);
     }
+#endif
     memory = m;
 
     CORVANE_SIMD
