@@ -123,7 +123,8 @@ inline void ReturnRider::process (const float* revL, const float* revR, const fl
 {
     using namespace corvane::dsp;
 
-    // What needs no memory, side by side: the envelope's targets and the hiss's inputs.
+    // The chunk's noise, envelope targets and hiss inputs wait on nothing the
+    // loop carries, so they go side by side before it.
     auto m = memory;
     noisePairs (m.hissSeed, noise1.data(), noise2.data(), n);
     CORVANE_SIMD
@@ -217,11 +218,11 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
 {
     using namespace corvane::dsp;
 
-    // The filters and the noise run sample by sample, the rest side by side.
+    // The filters run sample by sample, the rest side by side.
     auto m = memory;
     noisePairs (m.seed, noiseL.data(), noiseR.data(), n);
 #if CORVANE_VECTOR_TYPES
-    // Left and right side by side in one pair per filter, a filter's pair in a register of its own.
+    // Left and right together, one pair of states per filter, each pair in a register of its own.
     using Pair = float __attribute__ ((vector_size (8)));
     Pair band[4];
     for (size_t k = 0; k < 4; ++k)
