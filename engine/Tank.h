@@ -230,12 +230,14 @@ private:
 
     // One value per lane for each sample of a chunk.
     using ChunkLanes = float[corvane::dsp::kMaxChunk][kLanes];
+    // The same, lane by lane: one run of the chunk's samples per lane.
+    using LaneRuns = float[kLanes][corvane::dsp::kMaxChunk];
 
     // The phases of processChunk, in the order they run.
     inline void advanceModulation (const ChunkFrame& f, const float* rateA, float rateRatioB, const TankSettings& s, ChunkLanes& position,
                                    int n) noexcept;
-    inline void readLines (const ChunkFrame& f, const ChunkLanes& position, ChunkLanes& y, int n) const noexcept;
-    static inline void mixReturns (ChunkLanes& y, float* returnA, float* returnB, int n) noexcept;
+    inline void readLines (const ChunkFrame& f, ChunkLanes& position, LaneRuns& y, int n) const noexcept;
+    static inline void mixReturns (LaneRuns& y, ChunkLanes& mixed, float* returnA, float* returnB, int n) noexcept;
     inline void feedBackThroughShelves (const ChunkLanes& mixed, const float* inputA, const float* inputB, const TankSettings& s,
                                         ChunkLanes& next, int n) noexcept;
     static inline void bendOverKnee (ChunkLanes& next, int n) noexcept;
@@ -278,11 +280,12 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         return;
 
     const ChunkFrame f { memory.data(), positionSpan, lineMemory, lineMemory - 1, lineMemory + kGuard, writeIndex, writeSlot };
-    alignas (64) ChunkLanes position, y, next;
+    alignas (64) ChunkLanes position, mixed, next;
+    alignas (64) LaneRuns y;
     advanceModulation (f, rateA, rateRatioB, s, position, n);
     readLines (f, position, y, n);
-    mixReturns (y, returnA, returnB, n);
-    feedBackThroughShelves (y, inputA, inputB, s, next, n);
+    mixReturns (y, mixed, returnA, returnB, n);
+    feedBackThroughShelves (mixed, inputA, inputB, s, next, n);
     bendOverKnee (next, n);
     writeLines (f, next, n);
     writeIndex = f.writeAt (n);
@@ -318,73 +321,89 @@ inline void TankPair::advanceModulation (const ChunkFrame& f, const float* rateA
 
 // Over a chunk each line's read almost always moves on one sample per sample,
 // so its four neighbours for every sample come from one stretch of the line,
-// loaded across the lines in blocks; a line whose read skips or wraps takes
-// its reads one by one.
-inline void TankPair::readLines (const ChunkFrame& f, const ChunkLanes& position, ChunkLanes& y, int n) const noexcept
+// read lane by lane; a line whose read skips or wraps takes its reads one by
+// one. The positions turn lane by lane first, in whole blocks of eight
+// samples, the rows after the chunk's last copies of it.
+inline void TankPair::readLines (const ChunkFrame& f, ChunkLanes& position, LaneRuns& y, int n) const noexcept
 {
     using namespace corvane::dsp;
     constexpr int L = kLanes;
-
-    // stretch[j][l] is line l's memory at offset from[l] + j. Reads that move
-    // on one sample per sample over the span do so in memory too, on into the
-    // mirrors past the last slot.
-    alignas (64) int first[L], from[L];
-    CORVANE_SIMD
-    for (int l = 0; l < L; ++l)
-    {
-        first[l] = readAt (position[0][l], f.span).start;
-        from[l] = slotOf (first[l], f.firstWrite, f.firstSlot, f.span, f.mask);
-    }
-    alignas (64) float stretch[kMaxChunk + 8][L];
+    const int blocks = (n + 7) / 8 * 8;
+    for (int i = n; i < blocks; ++i)
+        std::copy_n (position[n - 1], L, position[i]);
+    alignas (64) LaneRuns along;
     for (int g = 0; g < L; g += 8)
-        for (int j = 0; j < n + kReadMargin; j += 8)
+        for (int j = 0; j < blocks; j += 8)
         {
             const float* rows[8];
             float* columns[8];
             for (int k = 0; k < 8; ++k)
             {
-                rows[k] = f.lines + (g + k) * f.stride + from[g + k] + j;
-                columns[k] = &stretch[j + k][g];
+                rows[k] = &position[j + k][g];
+                columns[k] = &along[g + k][j];
             }
             transposeEight (rows, columns);
         }
 
-    alignas (64) int skipped[L] {};
-    for (int i = 0; i < n; ++i)
-    {
-        CORVANE_SIMD
-        for (int l = 0; l < L; ++l)
-        {
-            const auto [start, w] = readAt (position[i][l], f.span);
-            skipped[l] |= start != first[l] + i ? 1 : 0;
-            y[i][l]
-                = w.here * stretch[i + 1][l] + w.previous * stretch[i][l] + w.next * stretch[i + 2][l] + w.afterNext * stretch[i + 3][l];
-        }
-    }
     for (int l = 0; l < L; ++l)
-        if (skipped[l] != 0)
+    {
+        // x[i] is the line's memory at offset from + i. Reads that move on
+        // one sample per sample over the span do so in memory too, on into
+        // the mirrors past the last slot.
+        const float* p = along[l];
+        const float* line = f.lines + l * f.stride;
+        const int first = readAt (p[0], f.span).start;
+        const float* x = line + slotOf (first, f.firstWrite, f.firstSlot, f.span, f.mask);
+        float* out = y[l];
+        int skipped = 0;
+        CORVANE_SIMD
+        for (int i = 0; i < blocks; ++i)
+        {
+            const auto [start, w] = readAt (p[i], f.span);
+            skipped |= i < n && start != first + i ? 1 : 0;
+            out[i] = lagrangeBetween (w, x[i], x[i + 1], x[i + 2], x[i + 3]);
+        }
+        if (skipped != 0)
             for (int i = 0; i < n; ++i)
             {
-                const auto [start, w] = readAt (position[i][l], f.span);
-                const float* x = f.lines + l * f.stride + slotOf (start, f.writeAt (i), f.slotAt (i), f.span, f.mask);
-                y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
+                const auto [start, w] = readAt (p[i], f.span);
+                const float* xs = line + slotOf (start, f.writeAt (i), f.slotAt (i), f.span, f.mask);
+                out[i] = lagrangeBetween (w, xs[0], xs[1], xs[2], xs[3]);
             }
+    }
 }
 
 // Each tank's return is the sum of its lines; the lines' feedback is their
-// Hadamard mix, in place. Both before the feedback loop: it then reads the
-// mix whole rather than waiting on the stores of its two halves.
-inline void TankPair::mixReturns (ChunkLanes& y, float* returnA, float* returnB, int n) noexcept
+// Hadamard mix. Lane by lane both run across the samples side by side; the
+// mix then turns back sample by sample for the feedback loop.
+inline void TankPair::mixReturns (LaneRuns& y, ChunkLanes& mixed, float* returnA, float* returnB, int n) noexcept
 {
     using namespace corvane::dsp;
+    CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
-        float* r = y[i];
-        returnA[i] = (r[0] + r[1] + r[2] + r[3] + r[4] + r[5] + r[6] + r[7]) * kEightLineMixGain;
-        returnB[i] = (r[8] + r[9] + r[10] + r[11] + r[12] + r[13] + r[14] + r[15]) * kEightLineMixGain;
-        hadamard8 (r);
-        hadamard8 (r + kLines);
+        returnA[i] = (y[0][i] + y[1][i] + y[2][i] + y[3][i] + y[4][i] + y[5][i] + y[6][i] + y[7][i]) * kEightLineMixGain;
+        returnB[i] = (y[8][i] + y[9][i] + y[10][i] + y[11][i] + y[12][i] + y[13][i] + y[14][i] + y[15][i]) * kEightLineMixGain;
     }
+    const int blocks = (n + 7) / 8 * 8;
+    for (int tank = 0; tank < 2; ++tank)
+    {
+        float* const lines[8] { y[8 * tank],     y[8 * tank + 1], y[8 * tank + 2], y[8 * tank + 3],
+                                y[8 * tank + 4], y[8 * tank + 5], y[8 * tank + 6], y[8 * tank + 7] };
+        hadamard8Across (lines, blocks);
+    }
+    for (int g = 0; g < kLanes; g += 8)
+        for (int j = 0; j < blocks; j += 8)
+        {
+            const float* rows[8];
+            float* columns[8];
+            for (int k = 0; k < 8; ++k)
+            {
+                rows[k] = &y[g + k][j];
+                columns[k] = &mixed[j + k][g];
+            }
+            transposeEight (rows, columns);
+        }
 }
 
 // The mix through each line's gain and its two shelves, which set the low and
