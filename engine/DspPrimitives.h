@@ -180,9 +180,17 @@ inline void hadamard8Across (float* const (&rows)[8], int n) noexcept
 #if CORVANE_VECTOR_TYPES
 inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
 {
+    // Each row straight into a register: a loop of copies goes through the
+    // stack in halves, which the full-width loads after it then wait on.
     Float8 r[8];
-    for (int j = 0; j < 8; ++j)
-        std::memcpy (&r[j], rows[j], sizeof (Float8));
+    std::memcpy (&r[0], rows[0], sizeof (Float8));
+    std::memcpy (&r[1], rows[1], sizeof (Float8));
+    std::memcpy (&r[2], rows[2], sizeof (Float8));
+    std::memcpy (&r[3], rows[3], sizeof (Float8));
+    std::memcpy (&r[4], rows[4], sizeof (Float8));
+    std::memcpy (&r[5], rows[5], sizeof (Float8));
+    std::memcpy (&r[6], rows[6], sizeof (Float8));
+    std::memcpy (&r[7], rows[7], sizeof (Float8));
     Float8 t[8], u[8];
     for (int j = 0; j < 8; j += 2)
     {
