@@ -243,6 +243,8 @@ private:
     static inline void bendOverKnee (ChunkLanes& next, int n) noexcept;
     inline void writeLines (const ChunkFrame& f, const ChunkLanes& next, int n) noexcept;
 
+    // The samples the feedback loop takes per pass over the lanes.
+    static constexpr int kShelfRun = 4;
     // The shortest delay a modulated read may reach, in samples.
     static constexpr float kShortestDelay = 8.0f;
     // The feedback's soft knee bends only what passes its threshold.
@@ -414,26 +416,45 @@ inline void TankPair::feedBackThroughShelves (const ChunkLanes& mixed, const flo
 {
     constexpr int L = kLanes;
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
-    alignas (64) float scaledInput[L];
-    for (int i = 0; i < n; ++i)
+    alignas (64) float scaledInput[kShelfRun][L];
+    // A few samples per pass over the lanes: the memories stay in registers
+    // from one sample to the next, and go through memory once per run.
+    auto shelveRun = [&] (int first, auto run)
     {
-        std::fill_n (scaledInput, kLines, s.inputGain * inputA[i]);
-        std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB[i]);
+        for (int r = 0; r < run; ++r)
+        {
+            std::fill_n (scaledInput[r], kLines, s.inputGain * inputA[first + r]);
+            std::fill_n (scaledInput[r] + kLines, kLines, s.inputGain * inputB[first + r]);
+        }
         CORVANE_SIMD
         for (int l = 0; l < L; ++l)
         {
             const auto j = (size_t) l;
-            const float fedBack = mixed[i][l] * feedbackGain[j];
-            const float aboveLow = aLow * (fedBack + lowShelfLastOut[j] - lowShelfLastIn[j]);
-            lowShelfLastIn[j] = fedBack;
-            lowShelfLastOut[j] = aboveLow;
-            const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
-            const float aboveHigh = aHigh * (lowShelved + highShelfLastOut[j] - highShelfLastIn[j]);
-            highShelfLastIn[j] = lowShelved;
-            highShelfLastOut[j] = aboveHigh;
-            next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[l];
+            float lowIn = lowShelfLastIn[j], lowOut = lowShelfLastOut[j], highIn = highShelfLastIn[j], highOut = highShelfLastOut[j];
+            for (int r = 0; r < run; ++r)
+            {
+                const int i = first + r;
+                const float fedBack = mixed[i][l] * feedbackGain[j];
+                const float aboveLow = aLow * (fedBack + lowOut - lowIn);
+                lowIn = fedBack;
+                lowOut = aboveLow;
+                const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
+                const float aboveHigh = aHigh * (lowShelved + highOut - highIn);
+                highIn = lowShelved;
+                highOut = aboveHigh;
+                next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[r][l];
+            }
+            lowShelfLastIn[j] = lowIn;
+            lowShelfLastOut[j] = lowOut;
+            highShelfLastIn[j] = highIn;
+            highShelfLastOut[j] = highOut;
         }
-    }
+    };
+    int i = 0;
+    for (; i + kShelfRun <= n; i += kShelfRun)
+        shelveRun (i, std::integral_constant<int, kShelfRun>());
+    for (; i < n; ++i)
+        shelveRun (i, std::integral_constant<int, 1>());
 }
 
 // The soft knee on what goes back into the lines. It leaves values below its
