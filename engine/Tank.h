@@ -87,7 +87,7 @@ public:
     {
         positionSpan = span;
         lineMemory = memoryLength;
-        memory.assign ((size_t) kLanes * (size_t) (memoryLength + kGuard) + kChunkReadPadding, 0.0f);
+        memory.assign ((size_t) kLanes * (size_t) (memoryLength + kGuard), 0.0f);
         writeIndex = writeSlot = 0;
         for (int tank = 0; tank < 2; ++tank)
         {
@@ -181,9 +181,6 @@ private:
     // The slots mirrored after a line's last: enough for a chunk's run of reads from its last slot on.
     static constexpr int kMirroredHead = corvane::dsp::kMaxChunk + 1;
     static constexpr int kGuard = 1 + kMirroredHead;
-    // A chunk's reads load each line's stretch in whole blocks of eight, past
-    // the last line too.
-    static constexpr size_t kChunkReadPadding = corvane::dsp::kMaxChunk + 8;
 
     // A lane's read position for the write position and the LFO phase.
     static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float span) noexcept
@@ -254,7 +251,7 @@ private:
     static constexpr float kLargestFeedbackGain = 0.9995f;
     static constexpr float kDecayFloorSeconds = 0.15f;
 
-    std::vector<float> memory; // kLanes lines of lineMemory + kGuard floats, one after another, then kChunkReadPadding
+    std::vector<float> memory; // kLanes lines of lineMemory + kGuard floats, one after another
     int32_t positionSpan = 0, lineMemory = 0; // lineMemory a power of two
     int32_t writeIndex = 0; // over the span
     int32_t writeSlot = 0; // in memory
