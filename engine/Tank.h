@@ -466,10 +466,20 @@ inline void TankPair::bendOverKnee (ChunkLanes& next, int n) noexcept
         for (int l = 0; l < L; ++l)
             overKnee |= std::abs (next[i][l]) > kKneeThreshold ? 1 : 0;
     }
+    // tanhKnee, with its two bends as one: the bend below the negative
+    // threshold is the one above the positive mirrored, to the bit, so one
+    // tanh per value serves either sign.
     if (overKnee != 0)
         for (int i = 0; i < n; ++i)
-            for (float& x : next[i])
-                x = corvane::dsp::tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
+        {
+            CORVANE_SIMD
+            for (int l = 0; l < L; ++l)
+            {
+                const float x = next[i][l], magnitude = std::abs (x);
+                const float bent = kKneeThreshold + kKneeWidth * corvane::dsp::fastTanh (kKneeSlope * (magnitude - kKneeThreshold));
+                next[i][l] = magnitude > kKneeThreshold ? std::copysign (bent, x) : x;
+            }
+        }
 }
 
 // The chunk's samples into the lines, in blocks across the lines; a chunk
