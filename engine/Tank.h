@@ -230,6 +230,24 @@ private:
     // The same, lane by lane: one run of the chunk's samples per lane.
     using LaneRuns = float[kLanes][corvane::dsp::kMaxChunk];
 
+    // to[c][r] = from[r][c] for the first rows and columns of two tables,
+    // both counts whole blocks of eight.
+    template <typename From, typename To> static void transposeInBlocks (const From& from, To& to, int rows, int columns) noexcept
+    {
+        for (int r = 0; r < rows; r += 8)
+            for (int c = 0; c < columns; c += 8)
+            {
+                const float* rowsFrom[8];
+                float* columnsTo[8];
+                for (int k = 0; k < 8; ++k)
+                {
+                    rowsFrom[k] = &from[r + k][c];
+                    columnsTo[k] = &to[c + k][r];
+                }
+                corvane::dsp::transposeEight (rowsFrom, columnsTo);
+            }
+    }
+
     // The phases of processChunk, in the order they run.
     inline void advanceModulation (const ChunkFrame& f, const float* rateA, float rateRatioB, const TankSettings& s, ChunkLanes& position,
                                    int n) noexcept;
@@ -331,24 +349,13 @@ inline void TankPair::readLines (const ChunkFrame& f, ChunkLanes& position, Lane
     for (int i = n; i < blocks; ++i)
         std::copy_n (position[n - 1], L, position[i]);
     alignas (64) LaneRuns along;
-    for (int g = 0; g < L; g += 8)
-        for (int j = 0; j < blocks; j += 8)
-        {
-            const float* rows[8];
-            float* columns[8];
-            for (int k = 0; k < 8; ++k)
-            {
-                rows[k] = &position[j + k][g];
-                columns[k] = &along[g + k][j];
-            }
-            transposeEight (rows, columns);
-        }
+    transposeInBlocks (position, along, blocks, L);
 
     for (int l = 0; l < L; ++l)
     {
-        // x[i] is the line's memory at offset from + i. Reads that move on
-        // one sample per sample over the span do so in memory too, on into
-        // the mirrors past the last slot.
+        // x[i] is the line's memory i slots on from the chunk's first read.
+        // Reads that move on one sample per sample over the span do so in
+        // memory too, on into the mirrors past the last slot.
         const float* p = along[l];
         const float* line = f.lines + l * f.stride;
         const int first = readAt (p[0], f.span).start;
@@ -391,18 +398,7 @@ inline void TankPair::mixReturns (LaneRuns& y, ChunkLanes& mixed, float* returnA
                                 y[8 * tank + 4], y[8 * tank + 5], y[8 * tank + 6], y[8 * tank + 7] };
         hadamard8Across (lines, blocks);
     }
-    for (int g = 0; g < kLanes; g += 8)
-        for (int j = 0; j < blocks; j += 8)
-        {
-            const float* rows[8];
-            float* columns[8];
-            for (int k = 0; k < 8; ++k)
-            {
-                rows[k] = &y[g + k][j];
-                columns[k] = &mixed[j + k][g];
-            }
-            transposeEight (rows, columns);
-        }
+    transposeInBlocks (y, mixed, kLanes, blocks);
 }
 
 // The mix through each line's gain and its two shelves, which set the low and
