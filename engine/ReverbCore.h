@@ -474,8 +474,7 @@ inline void ReverbCore::detuneReturn (int n) noexcept
     }
     if (anyDetune != 0)
     {
-        shifterL.process (s.returnA.data(), centsL.data(), detuneActive, n);
-        shifterR.process (s.returnB.data(), centsR.data(), detuneActive, n);
+        DetuneShifter::processPair (shifterL, s.returnA.data(), centsL.data(), shifterR, s.returnB.data(), centsR.data(), detuneActive, n);
     }
 }
 } // namespace corvane
