@@ -177,35 +177,37 @@ private:
             readFraction[(size_t) i] = p.fraction;
         }
 
-        // A head moves by a whole sample at almost every sample; while it
-        // does, each of its four neighbours is a run of the line, with the
-        // chunk's samples over its end when the head is close behind the writes.
+        // A head moves by a whole sample at almost every sample.
         const int first = readIndex[0];
         int scattered = 0;
         CORVANE_SIMD
         for (int i = 0; i < n; ++i)
             scattered |= readIndex[(size_t) i] != first + i ? 1 : 0;
 
+        // While it does, each of its four neighbours over the chunk is a run
+        // of the line, or the chunk itself when the head sits a sample behind
+        // the writes; in between, the line with the chunk over its end, that
+        // takes the general way below.
         if (scattered == 0)
         {
+            const float* run[4];
+            bool overlaid = false;
             for (int c = 0; c < 4; ++c)
             {
-                float* y = neighbour[(size_t) c].data();
-                std::copy (data + first + c, data + first + c + n, y);
                 int t = first - 1 + c - firstWrite; // the line sample at i = 0, after firstWrite
                 t = t < 0 ? t + size : (t >= size ? t - size : t);
-                // At sample i the line sample t + i - size, when t > 0, else i.
-                const int from = t == 0 ? 0 : size - t;
-                if (from < n)
-                    std::copy (signal, signal + n - from, y + from);
+                // At sample i the line sample t + i - size when t > 0, else i.
+                run[c] = t == 0 ? signal : data + first + c;
+                overlaid = overlaid || (t > 0 && size - t < n);
             }
-            CORVANE_SIMD
-            for (int i = 0; i < n; ++i)
+            if (! overlaid)
             {
-                const auto j = (size_t) i;
-                out[i] = cubicBetween (neighbour[0][j], neighbour[1][j], neighbour[2][j], neighbour[3][j], readFraction[j]);
+                const float *y0 = run[0], *y1 = run[1], *y2 = run[2], *y3 = run[3];
+                CORVANE_SIMD
+                for (int i = 0; i < n; ++i)
+                    out[i] = cubicBetween (y0[i], y1[i], y2[i], y3[i], readFraction[(size_t) i]);
+                return;
             }
-            return;
         }
 
         for (int i = 0; i < n; ++i)
@@ -283,6 +285,5 @@ private:
     alignas (32) Signal ratio {}, written {}, head1 {}, head2 {}, read1 {}, read2 {};
     alignas (32) int32_t readIndex[corvane::dsp::kMaxChunk] {};
     alignas (32) Signal readFraction {};
-    alignas (32) std::array<Signal, 4> neighbour {};
 };
 } // namespace corvane
