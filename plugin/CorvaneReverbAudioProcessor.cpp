@@ -135,9 +135,7 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
     const int numOutputs = getTotalNumOutputChannels();
 
     // One NaN from a host would otherwise live on in the tank filters until the next prepare.
-    sanitise (buffer, false);
-
-    const float inputLevel = peakMagnitude (buffer, buffer.getNumChannels());
+    const float inputLevel = sanitise (buffer, false);
     updateMeter (inputLevelDb, inputLevel, buffer.getNumSamples(), rate);
 
     juce::ScopedNoDenormals noDenormals;
@@ -157,8 +155,7 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
     fillSnapshot (rawValues, hostBpm.load(), engineSettings);
     engine.process (buffer, engineSettings, circuitDna);
 
-    sanitise (buffer, true);
-    updateMeter (outputLevelDb, peakMagnitude (buffer, buffer.getNumChannels()), buffer.getNumSamples(), rate);
+    updateMeter (outputLevelDb, sanitise (buffer, true), buffer.getNumSamples(), rate);
 
     if (inputBlockPeak > inputPeak.load())
         inputPeak.store (std::min (inputBlockPeak, 1.5f));

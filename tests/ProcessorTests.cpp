@@ -181,16 +181,33 @@ TEST (BlockCallback, MetersHoldPeaksAndFallElevenAndAHalfDecibelsPerSecond)
     EXPECT_EQ (processor.inputLevelDb.load(), -100.0f);
 }
 
-TEST (BlockCallback, OutputSafetyReplacesNonFiniteAndClamps)
+TEST (BlockCallback, SafetyPassReplacesNonFiniteClampsAndGivesThePeakLeft)
 {
-    juce::AudioBuffer<float> buffer (1, 5);
-    const float in[] { 1.7f, -3.2f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.25f };
-    const float out[] { 1.0f, -1.0f, 0.0f, 0.0f, 0.25f };
-    for (int i = 0; i < 5; ++i)
-        buffer.setSample (0, i, in[i]);
-    sanitise (buffer, true);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (buffer.getSample (0, i), out[i]) << i;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        bool clampToUnit;
+        std::vector<float> in, out;
+        float peak;
+    };
+    // Damage among the samples looked at four at a time, and in the few after them.
+    const Case cases[] {
+        { true, { 1.7f, -3.2f, nan, inf, 0.25f }, { 1.0f, -1.0f, 0.0f, 0.0f, 0.25f }, 1.0f },
+        { false,
+          { 0.1f, -3.2f, 0.5f, 2.0f, 0.25f, -0.75f, 0.0f, 0.5f, -inf },
+          { 0.1f, -3.2f, 0.5f, 2.0f, 0.25f, -0.75f, 0.0f, 0.5f, 0.0f },
+          3.2f },
+        { true, { 0.1f, -0.6f, 0.5f, 0.2f, 0.25f, -0.75f }, { 0.1f, -0.6f, 0.5f, 0.2f, 0.25f, -0.75f }, 0.75f },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> buffer (1, (int) c.in.size());
+        for (size_t i = 0; i < c.in.size(); ++i)
+            buffer.setSample (0, (int) i, c.in[i]);
+        EXPECT_EQ (sanitise (buffer, c.clampToUnit), c.peak);
+        for (size_t i = 0; i < c.out.size(); ++i)
+            EXPECT_EQ (buffer.getSample (0, (int) i), c.out[i]) << i;
+    }
 }
 
 TEST (BlockCallback, HostTempoIsTakenOnlyInsideTheOpenRange)
