@@ -20,11 +20,33 @@ inline float peakMagnitude (const juce::AudioBuffer<float>& buffer, int numChann
 // Peak level in dB, floored at -100.
 inline float peakLevelDb (float peak) noexcept { return peak > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (peak)) : -100.0f; }
 
+// A bound that 20 log10 (peak) never exceeds, from the peak's bits alone:
+// read as a number over 2^23, less 127, they lie at most 0.0861 below
+// log2 (peak). Minus infinity for a peak that is not above zero.
+inline double peakLevelDbBound (float peak) noexcept
+{
+    if (! (peak > 0.0f))
+        return -std::numeric_limits<double>::infinity();
+    uint32_t bits;
+    std::memcpy (&bits, &peak, sizeof (bits));
+    constexpr double dbPerOctave = 6.020599913279624; // 20 log10 (2)
+    constexpr double margin = 0.001; // far above the rounding of log10f and of the product
+    return dbPerOctave * ((double) bits / 8388608.0 - 127.0 + 0.0861) + margin;
+}
+
 // Meter that holds peaks and falls at 11.5 dB per second, given a block's peak.
+// Most blocks peak well below the falling meter: the logarithm is taken only
+// for a peak that may reach it, and the meter reads as if it were always taken.
 inline void updateMeter (std::atomic<float>& meterDb, float blockPeak, int numSamples, double sampleRate) noexcept
 {
     const float fallen = meterDb.load() - (float) numSamples * 11.5f / (float) sampleRate;
-    meterDb.store (std::max (fallen, peakLevelDb (blockPeak)));
+    const double bound = peakLevelDbBound (blockPeak);
+    if (bound < -100.0)
+        meterDb.store (std::max (fallen, -100.0f));
+    else if (bound < (double) fallen)
+        meterDb.store (fallen);
+    else
+        meterDb.store (std::max (fallen, peakLevelDb (blockPeak)));
 }
 
 // Replaces every non-finite sample by 0 and, when clampToUnit, bounds the rest
