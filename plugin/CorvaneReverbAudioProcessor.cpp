@@ -152,7 +152,7 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
         ? peakMagnitude (buffer, std::min (buffer.getNumChannels(), numInputs))
         : inputLevel;
 
-    fillSnapshot (rawValues, hostBpm.load(), engineSettings);
+    fillSnapshot (rawValues, hostBpm.load(), engineSettings, engineSettingsSource);
     engine.process (buffer, engineSettings, circuitDna);
 
     updateMeter (outputLevelDb, sanitise (buffer, true), buffer.getNumSamples(), rate);
@@ -190,7 +190,8 @@ bool CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer
         buzzerCountdown = 0;
     }
 
-    if (buzzerTrigger.exchange (false))
+    // Looked at before it is taken: the locked exchange costs more than the load of a key seldom pressed.
+    if (buzzerTrigger.load() && buzzerTrigger.exchange (false))
         buzzerSamplesLeft = clickLength;
 
     if (buzzerSamplesLeft <= 0)
