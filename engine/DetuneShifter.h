@@ -27,14 +27,63 @@ struct DetuneShifter
     }
 
     // Shifts the samples of signal whose active flag is set by cents[i], in
-    // place; the others pass untouched and leave the shifter as it was. The
-    // line and the heads move sample by sample, the rest side by side.
+    // place; the others pass untouched and leave the shifter as it was.
     void process (float* signal, const float* cents, const int32_t* active, int n) noexcept
     {
-        using namespace corvane::dsp;
-        const int size = buffer.length;
-        const float lineLength = (float) size;
+        findRatios (cents, n);
+        if (shiftsWholeChunk (active, n))
+        {
+            const int firstWrite = positions.write;
+            moveHeads (n);
+            readAndWrite (signal, firstWrite, n);
+        }
+        else
+            processSampleBySample (signal, active, n);
+        crossfadeHeads (signal, active, n);
+    }
 
+    // Two shifters over the same chunk, as process on each: their heads move
+    // in one loop, so that the four heads' sample-by-sample steps overlap.
+    static void processPair (DetuneShifter& a, float* signalA, const float* centsA, DetuneShifter& b, float* signalB, const float* centsB,
+                             const int32_t* active, int n) noexcept
+    {
+        if (! (a.shiftsWholeChunk (active, n) && b.shiftsWholeChunk (active, n)))
+        {
+            a.process (signalA, centsA, active, n);
+            b.process (signalB, centsB, active, n);
+            return;
+        }
+        a.findRatios (centsA, n);
+        b.findRatios (centsB, n);
+        const int firstWriteA = a.positions.write, firstWriteB = b.positions.write;
+        auto ma = a.positions, mb = b.positions;
+        const float lengthA = (float) a.buffer.length, lengthB = (float) b.buffer.length;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto j = (size_t) i;
+            ma.read1 = wrapPosition (a.ratio[j] + ma.read1 + lengthA, lengthA);
+            ma.read2 = wrapPosition (a.ratio[j] + ma.read2 + lengthA, lengthA);
+            mb.read1 = wrapPosition (b.ratio[j] + mb.read1 + lengthB, lengthB);
+            mb.read2 = wrapPosition (b.ratio[j] + mb.read2 + lengthB, lengthB);
+            a.head1[j] = ma.read1;
+            a.head2[j] = ma.read2;
+            b.head1[j] = mb.read1;
+            b.head2[j] = mb.read2;
+        }
+        a.positions = ma;
+        b.positions = mb;
+        a.advanceWrite (n);
+        b.advanceWrite (n);
+        a.readAndWrite (signalA, firstWriteA, n);
+        b.readAndWrite (signalB, firstWriteB, n);
+        a.crossfadeHeads (signalA, active, n);
+        b.crossfadeHeads (signalB, active, n);
+    }
+
+private:
+    void findRatios (const float* cents, int n) noexcept
+    {
+        using namespace corvane::dsp;
         CORVANE_SIMD
         for (int i = 0; i < n; ++i)
             ratio[(size_t) i] = exp2Small (cents[i] / 1200.0f);
@@ -42,7 +91,160 @@ struct DetuneShifter
         for (int i = 0; i < n; ++i)
             if (! (std::abs (cents[i] / 1200.0f) <= kExp2SmallLimit))
                 ratio[(size_t) i] = std::exp2 (cents[i] / 1200.0f);
+    }
 
+    // A chunk where every sample is shifted goes in steps: the heads alone
+    // move sample by sample; then each head reads the whole chunk, from the
+    // line as it was before the chunk except where sample by sample it would
+    // read a sample the chunk has written by then, and the chunk goes into
+    // the line at once.
+    bool shiftsWholeChunk (const int32_t* active, int n) const noexcept
+    {
+        int all = 1;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+            all &= active[i] != 0 ? 1 : 0;
+        return all != 0 && n + 4 <= buffer.length;
+    }
+
+    void moveHeads (int n) noexcept
+    {
+        const float lineLength = (float) buffer.length;
+        auto m = positions;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto j = (size_t) i;
+            m.read1 = wrapPosition (ratio[j] + m.read1 + lineLength, lineLength);
+            m.read2 = wrapPosition (ratio[j] + m.read2 + lineLength, lineLength);
+            head1[j] = m.read1;
+            head2[j] = m.read2;
+        }
+        positions = m;
+        advanceWrite (n);
+    }
+
+    // The write position after each of n samples; n < length, so it wraps at most once.
+    void advanceWrite (int n) noexcept
+    {
+        const int size = buffer.length;
+        const int firstWrite = positions.write;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+        {
+            const int w = firstWrite + i + 1;
+            written[(size_t) i] = (float) (w >= size ? w - size : w);
+        }
+        positions.write = firstWrite + n >= size ? firstWrite + n - size : firstWrite + n;
+    }
+
+    void readAndWrite (const float* signal, int firstWrite, int n) noexcept
+    {
+        readHead (head1.data(), signal, firstWrite, read1.data(), n);
+        readHead (head2.data(), signal, firstWrite, read2.data(), n);
+        writeRun (signal, firstWrite, n);
+    }
+
+    void crossfadeHeads (float* signal, const int32_t* active, int n) noexcept
+    {
+        const float lineLength = (float) buffer.length;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+        {
+            const auto j = (size_t) i;
+            const float g1 = headWeight (written[j], head1[j], lineLength);
+            const float g2 = headWeight (written[j], head2[j], lineLength);
+            float sum = g1 + g2;
+            sum = sum == 0.0f ? 1.0f : sum;
+            const float shifted = (read2[j] * g2 + read1[j] * g1) / sum;
+            signal[i] = active[i] != 0 ? shifted : signal[i];
+        }
+    }
+
+    // As readCubicWrapped at each sample, after that sample's write. Sample t
+    // of the chunk goes to line sample firstWrite + t, so a read at sample i
+    // of a line sample t after firstWrite (modulo the line) takes signal[t]
+    // when t <= i, and the line as it was otherwise.
+    void readHead (const float* head, const float* signal, int firstWrite, float* out, int n) noexcept
+    {
+        using namespace corvane::dsp;
+        const float* const data = buffer.storage.data();
+        const int size = buffer.length;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+        {
+            const auto p = splitWrapped (head[i], size);
+            readIndex[(size_t) i] = p.index;
+            readFraction[(size_t) i] = p.fraction;
+        }
+
+        // A head moves by a whole sample at almost every sample.
+        const int first = readIndex[0];
+        int scattered = 0;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+            scattered |= readIndex[(size_t) i] != first + i ? 1 : 0;
+
+        // While it does, each of its four neighbours over the chunk is a run
+        // of the line, or the chunk itself when the head sits a sample behind
+        // the writes; in between, the line with the chunk over its end, that
+        // takes the general way below.
+        if (scattered == 0)
+        {
+            const float* run[4];
+            bool overlaid = false;
+            for (int c = 0; c < 4; ++c)
+            {
+                int t = first - 1 + c - firstWrite; // the line sample at i = 0, after firstWrite
+                t = t < 0 ? t + size : (t >= size ? t - size : t);
+                // At sample i the line sample t + i - size when t > 0, else i.
+                run[c] = t == 0 ? signal : data + first + c;
+                overlaid = overlaid || (t > 0 && size - t < n);
+            }
+            if (! overlaid)
+            {
+                const float *y0 = run[0], *y1 = run[1], *y2 = run[2], *y3 = run[3];
+                CORVANE_SIMD
+                for (int i = 0; i < n; ++i)
+                    out[i] = cubicBetween (y0[i], y1[i], y2[i], y3[i], readFraction[(size_t) i]);
+                return;
+            }
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const int k = readIndex[(size_t) i];
+            float y[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                int t = k - 1 + c - firstWrite;
+                t = t < 0 ? t + size : (t >= size ? t - size : t);
+                y[c] = t <= i ? signal[t] : data[k + c];
+            }
+            out[i] = cubicBetween (y[0], y[1], y[2], y[3], readFraction[(size_t) i]);
+        }
+    }
+
+    // The n samples into the line from firstWrite on, in at most two runs,
+    // then the guard samples copied again from what they mirror.
+    void writeRun (const float* signal, int firstWrite, int n) noexcept
+    {
+        const int size = buffer.length;
+        float* data = buffer.storage.data();
+        const int first = std::min (n, size - firstWrite);
+        std::copy (signal, signal + first, data + firstWrite + 1);
+        std::copy (signal + first, signal + n, data + 1);
+        data[0] = data[size];
+        data[size + 1] = data[1];
+        data[size + 2] = data[2];
+    }
+
+    // Any chunk: the line and the heads move sample by sample, skipping the
+    // samples that are not shifted.
+    void processSampleBySample (const float* signal, const int32_t* active, int n) noexcept
+    {
+        using namespace corvane::dsp;
+        const int size = buffer.length;
+        const float lineLength = (float) size;
         auto m = positions;
         for (int i = 0; i < n; ++i)
         {
@@ -61,21 +263,8 @@ struct DetuneShifter
             read2[j] = buffer.readCubicWrapped (m.read2);
         }
         positions = m;
-
-        CORVANE_SIMD
-        for (int i = 0; i < n; ++i)
-        {
-            const auto j = (size_t) i;
-            const float g1 = headWeight (written[j], head1[j], lineLength);
-            const float g2 = headWeight (written[j], head2[j], lineLength);
-            float sum = g1 + g2;
-            sum = sum == 0.0f ? 1.0f : sum;
-            const float shifted = (read2[j] * g2 + read1[j] * g1) / sum;
-            signal[i] = active[i] != 0 ? shifted : signal[i];
-        }
     }
 
-private:
     // Same value as fmod(p, n): one subtraction of n is exact for n <= p < 2n.
     static float wrapPosition (float p, float n) noexcept
     {
@@ -94,5 +283,7 @@ private:
     // Per-sample values inside a chunk.
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal ratio {}, written {}, head1 {}, head2 {}, read1 {}, read2 {};
+    alignas (32) int32_t readIndex[corvane::dsp::kMaxChunk] {};
+    alignas (32) Signal readFraction {};
 };
 } // namespace corvane

@@ -149,13 +149,48 @@ inline void hadamard8 (float* v) noexcept
 #endif
 }
 
+// The same transform of each column of eight rows, rows[0..7][i] for i < n,
+// the columns side by side.
+inline void hadamard8Across (float* const (&rows)[8], int n) noexcept
+{
+    constexpr float scale = kEightLineMixGain;
+    float *v0 = rows[0], *v1 = rows[1], *v2 = rows[2], *v3 = rows[3], *v4 = rows[4], *v5 = rows[5], *v6 = rows[6], *v7 = rows[7];
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        // Span 1.
+        const float a0 = v0[i] + v1[i], a1 = v0[i] - v1[i], a2 = v2[i] + v3[i], a3 = v2[i] - v3[i];
+        const float a4 = v4[i] + v5[i], a5 = v4[i] - v5[i], a6 = v6[i] + v7[i], a7 = v6[i] - v7[i];
+        // Span 2.
+        const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+        const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+        // Span 4, then the scale.
+        v0[i] = (b0 + b4) * scale;
+        v1[i] = (b1 + b5) * scale;
+        v2[i] = (b2 + b6) * scale;
+        v3[i] = (b3 + b7) * scale;
+        v4[i] = (b0 - b4) * scale;
+        v5[i] = (b1 - b5) * scale;
+        v6[i] = (b2 - b6) * scale;
+        v7[i] = (b3 - b7) * scale;
+    }
+}
+
 // Eight rows of eight floats become eight columns: columns[k][j] = rows[j][k].
 #if CORVANE_VECTOR_TYPES
 inline void transposeEight (const float* const (&rows)[8], float* const (&columns)[8]) noexcept
 {
+    // Each row straight into a register: a loop of copies goes through the
+    // stack in halves, which the full-width loads after it then wait on.
     Float8 r[8];
-    for (int j = 0; j < 8; ++j)
-        std::memcpy (&r[j], rows[j], sizeof (Float8));
+    std::memcpy (&r[0], rows[0], sizeof (Float8));
+    std::memcpy (&r[1], rows[1], sizeof (Float8));
+    std::memcpy (&r[2], rows[2], sizeof (Float8));
+    std::memcpy (&r[3], rows[3], sizeof (Float8));
+    std::memcpy (&r[4], rows[4], sizeof (Float8));
+    std::memcpy (&r[5], rows[5], sizeof (Float8));
+    std::memcpy (&r[6], rows[6], sizeof (Float8));
+    std::memcpy (&r[7], rows[7], sizeof (Float8));
     Float8 t[8], u[8];
     for (int j = 0; j < 8; j += 2)
     {

@@ -46,6 +46,22 @@ private:
     static constexpr float kKneeThreshold = 0.8f, kKneeWidth = 1.0f - kKneeThreshold, kKneeSlope = 1.0f / kKneeWidth;
 
     void activate() noexcept;
+    inline void processSampleBySample (const float* inL, const float* inR, const float* revL, const float* revR, float* outL, float* outR,
+                                       int n) noexcept;
+    inline bool locateReads (const corvane::dsp::GuardedLine& line, float delay, int32_t* index, float* fraction, int n) noexcept;
+    static inline void readLine (const corvane::dsp::GuardedLine& line, const int32_t* index, const float* fraction, float* out,
+                                 int n) noexcept;
+    static inline void writeRun (corvane::dsp::GuardedLine& line, int index, const float* x, int n) noexcept;
+
+    // tanhKnee at the line input, without branches: the bend is odd, so it
+    // is worked out from the magnitude and takes the sign back, which rounds
+    // alike on either side.
+    static float bend (float x) noexcept
+    {
+        const float magnitude = std::abs (x);
+        const float bent = kKneeThreshold + kKneeWidth * corvane::dsp::fastTanh (kKneeSlope * (magnitude - kKneeThreshold));
+        return magnitude > kKneeThreshold ? std::copysign (bent, x) : x;
+    }
 
     corvane::dsp::GuardedLine echoLineL, echoLineR;
     bool echoActive = false;
@@ -69,6 +85,9 @@ private:
     float feedback1 = 0, feedback2 = 0;
 
     alignas (32) corvane::dsp::ChunkSignal lfoPhase {}, modulation {};
+    alignas (32) corvane::dsp::ChunkSignal readL {}, readR {}, lineInputL {}, lineInputR {};
+    alignas (32) int32_t readIndexL[corvane::dsp::kMaxChunk] {}, readIndexR[corvane::dsp::kMaxChunk] {};
+    alignas (32) float readFractionL[corvane::dsp::kMaxChunk] {}, readFractionR[corvane::dsp::kMaxChunk] {};
 };
 
 //==============================================================================
@@ -100,6 +119,65 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
     for (int i = 0; i < n; ++i)
         modulation[(size_t) i] = kModulationDepth * sinInRange (lfoPhase[(size_t) i]);
 
+    if (! (n + 2 <= echoLineL.length && locateReads (echoLineL, delay1, readIndexL, readFractionL, n)
+           && locateReads (echoLineR, delay2, readIndexR, readFractionR, n)))
+    {
+        processSampleBySample (inL, inR, revL, revR, outL, outR, n);
+        return;
+    }
+
+    // No read of the chunk reaches a sample the chunk writes: the reads go
+    // first, then the filters sample by sample, then the knees side by side
+    // and the writes at once.
+    readLine (echoLineL, readIndexL, readFractionL, readL.data(), n);
+    readLine (echoLineR, readIndexR, readFractionR, readR.data(), n);
+
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const float mono = (inL[i] + inR[i]) / 2.0f;
+        const float reverbFeed = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
+        lineInputL[(size_t) i] = reverbFeed + mono;
+        lineInputR[(size_t) i] = reverbFeed + (dual ? inR[i] : mono);
+    }
+
+    auto m = lineMemory;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        const float tapL = onePoleLowPass (m.tapL, readL[j], tapCoefficient);
+        const float tapR = onePoleLowPass (m.tapR, readR[j], tapCoefficient);
+
+        outL[i] = kOutputGain * tapL;
+        outR[i] = dual ? kOutputGain * tapR : kOutputGain * tapL;
+
+        const float feedbackA = onePoleLowPass (m.feedbackA, crossFeedback ? tapR : tapL, feedbackCoefficient);
+        const float feedbackB = onePoleLowPass (m.feedbackB, crossFeedback ? tapL : tapR, feedbackCoefficient);
+        lineInputL[j] = lineInputL[j] + feedback1 * feedbackA;
+        lineInputR[j] = lineInputR[j] + feedback2 * feedbackB;
+    }
+
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        lineInputL[(size_t) i] = bend (lineInputL[(size_t) i]);
+        lineInputR[(size_t) i] = bend (lineInputR[(size_t) i]);
+    }
+    writeRun (echoLineL, m.index, lineInputL.data(), n);
+    writeRun (echoLineR, m.index, lineInputR.data(), n);
+    m.index = m.index + n >= echoLineL.length ? m.index + n - echoLineL.length : m.index + n;
+    lineMemory = m;
+    if (n > 0)
+    {
+        echoOutL = outL[n - 1];
+        echoOutR = outR[n - 1];
+    }
+}
+// Sample by sample: what any chunk may take.
+inline void EchoSection::processSampleBySample (const float* inL, const float* inR, const float* revL, const float* revR, float* outL,
+                                                float* outR, int n) noexcept
+{
+    using namespace corvane::dsp;
     auto m = lineMemory;
     for (int i = 0; i < n; ++i)
     {
@@ -130,5 +208,75 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         echoOutL = outL[n - 1];
         echoOutR = outR[n - 1];
     }
+}
+
+// The positions that readLinear would read at each sample of the chunk, and
+// whether none of them reaches the n samples the chunk writes from its write
+// position on: counted from there, modulo the line, a read of the samples
+// r and r + 1 misses them when n <= r <= length - 2.
+inline bool EchoSection::locateReads (const corvane::dsp::GuardedLine& line, float delay, int32_t* index, float* fraction, int n) noexcept
+{
+    using namespace corvane::dsp;
+    const int size = line.length;
+    const float lineLength = (float) size;
+    const int firstWrite = lineMemory.index;
+    const auto span = (unsigned) (size - 2 - n);
+    int clear = 1;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const int w = firstWrite + i >= size ? firstWrite + i - size : firstWrite + i;
+        const float p = (float) w - delay + modulation[(size_t) i];
+        // As wrapIntoLine, for the positions within a line of it, which are all there are.
+        clear &= p > -lineLength && p < lineLength ? 1 : 0;
+        const auto split = splitWrapped (p < 0.0f ? p + lineLength : p, size);
+        index[i] = split.index;
+        fraction[i] = split.fraction;
+        int r = split.index - firstWrite;
+        r = r < 0 ? r + size : r;
+        clear &= (unsigned) (r - n) <= span ? 1 : 0;
+    }
+    return clear != 0;
+}
+
+// The reads of a line almost always lie side by side; then they load as vectors.
+inline void EchoSection::readLine (const corvane::dsp::GuardedLine& line, const int32_t* index, const float* fraction, float* out,
+                                   int n) noexcept
+{
+    using namespace corvane::dsp;
+    const float* const data = line.storage.data();
+    const int first = index[0];
+    int scattered = 0;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+        scattered |= index[i] != first + i ? 1 : 0;
+
+    if (scattered == 0)
+    {
+        const float* x = data + first;
+        CORVANE_SIMD
+        for (int i = 0; i < n; ++i)
+            out[i] = linearBetween (x[i + 1], x[i + 2], fraction[i]);
+    }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            const float* x = data + index[i];
+            out[i] = linearBetween (x[1], x[2], fraction[i]);
+        }
+}
+
+// The n samples into the line from index on, in at most two runs, then the
+// guard samples copied again from what they mirror.
+inline void EchoSection::writeRun (corvane::dsp::GuardedLine& line, int index, const float* x, int n) noexcept
+{
+    const int size = line.length;
+    float* data = line.storage.data();
+    const int first = std::min (n, size - index);
+    std::copy (x, x + first, data + index + 1);
+    std::copy (x + first, x + n, data + 1);
+    data[0] = data[size];
+    data[size + 1] = data[1];
+    data[size + 2] = data[2];
 }
 } // namespace corvane

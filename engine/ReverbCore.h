@@ -349,23 +349,26 @@ inline void ReverbCore::addEarlyReflections (int n) noexcept
     for (int t = 0; t < taps.count; ++t)
     {
         const float distance = taps.samples[t], gain = taps.gain[t], left = taps.left[t], right = taps.right[t];
+        auto split = [&] (size_t j)
+        {
+            const float p = (float) earlyWriteIndex[j] - distance;
+            const float wrapped = p < 0.0f ? p + lineLength : p;
+            const int k = (int) wrapped;
+            return FractionalPosition { k >= lineSize ? k - lineSize : k, wrapped - (float) k };
+        };
+
+        // The reads of one tap almost always lie side by side; then they load as vectors.
+        const int first = split (0).index;
+        int scattered = first + n >= lineSize ? 1 : 0;
         CORVANE_SIMD
         for (int i = 0; i < n; ++i)
         {
             const auto j = (size_t) i;
-            const float p = (float) earlyWriteIndex[j] - distance;
-            const float wrapped = p < 0.0f ? p + lineLength : p;
-            int k = (int) wrapped;
-            earlyFraction[j] = wrapped - (float) k;
-            earlyReadIndex[j] = k >= lineSize ? k - lineSize : k;
+            const auto position = split (j);
+            earlyReadIndex[j] = position.index;
+            earlyFraction[j] = position.fraction;
+            scattered |= position.index != first + i ? 1 : 0;
         }
-
-        // The reads of one tap almost always lie side by side; then they load as vectors.
-        const int first = earlyReadIndex[0];
-        int scattered = first + n >= lineSize ? 1 : 0;
-        CORVANE_SIMD
-        for (int i = 0; i < n; ++i)
-            scattered |= earlyReadIndex[(size_t) i] != first + i ? 1 : 0;
 
         if (scattered == 0)
         {
@@ -474,8 +477,7 @@ inline void ReverbCore::detuneReturn (int n) noexcept
     }
     if (anyDetune != 0)
     {
-        shifterL.process (s.returnA.data(), centsL.data(), detuneActive, n);
-        shifterR.process (s.returnB.data(), centsR.data(), detuneActive, n);
+        DetuneShifter::processPair (shifterL, s.returnA.data(), centsL.data(), shifterR, s.returnB.data(), centsR.data(), detuneActive, n);
     }
 }
 } // namespace corvane

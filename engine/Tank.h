@@ -87,7 +87,7 @@ public:
     {
         positionSpan = span;
         lineMemory = memoryLength;
-        memory.assign ((size_t) kLanes * (size_t) (memoryLength + kGuard) + kChunkReadPadding, 0.0f);
+        memory.assign ((size_t) kLanes * (size_t) (memoryLength + kGuard), 0.0f);
         writeIndex = writeSlot = 0;
         for (int tank = 0; tank < 2; ++tank)
         {
@@ -181,9 +181,6 @@ private:
     // The slots mirrored after a line's last: enough for a chunk's run of reads from its last slot on.
     static constexpr int kMirroredHead = corvane::dsp::kMaxChunk + 1;
     static constexpr int kGuard = 1 + kMirroredHead;
-    // A chunk's reads load each line's stretch in whole blocks of eight, past
-    // the last line too.
-    static constexpr size_t kChunkReadPadding = corvane::dsp::kMaxChunk + 8;
 
     // A lane's read position for the write position and the LFO phase.
     static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float span) noexcept
@@ -230,17 +227,39 @@ private:
 
     // One value per lane for each sample of a chunk.
     using ChunkLanes = float[corvane::dsp::kMaxChunk][kLanes];
+    // The same, lane by lane: one run of the chunk's samples per lane.
+    using LaneRuns = float[kLanes][corvane::dsp::kMaxChunk];
+
+    // to[c][r] = from[r][c] for the first rows and columns of two tables,
+    // both counts whole blocks of eight.
+    template <typename From, typename To> static void transposeInBlocks (const From& from, To& to, int rows, int columns) noexcept
+    {
+        for (int r = 0; r < rows; r += 8)
+            for (int c = 0; c < columns; c += 8)
+            {
+                const float* rowsFrom[8];
+                float* columnsTo[8];
+                for (int k = 0; k < 8; ++k)
+                {
+                    rowsFrom[k] = &from[r + k][c];
+                    columnsTo[k] = &to[c + k][r];
+                }
+                corvane::dsp::transposeEight (rowsFrom, columnsTo);
+            }
+    }
 
     // The phases of processChunk, in the order they run.
     inline void advanceModulation (const ChunkFrame& f, const float* rateA, float rateRatioB, const TankSettings& s, ChunkLanes& position,
                                    int n) noexcept;
-    inline void readLines (const ChunkFrame& f, const ChunkLanes& position, ChunkLanes& y, int n) const noexcept;
-    static inline void mixReturns (ChunkLanes& y, float* returnA, float* returnB, int n) noexcept;
+    inline void readLines (const ChunkFrame& f, ChunkLanes& position, LaneRuns& y, int n) const noexcept;
+    static inline void mixReturns (LaneRuns& y, ChunkLanes& mixed, float* returnA, float* returnB, int n) noexcept;
     inline void feedBackThroughShelves (const ChunkLanes& mixed, const float* inputA, const float* inputB, const TankSettings& s,
                                         ChunkLanes& next, int n) noexcept;
     static inline void bendOverKnee (ChunkLanes& next, int n) noexcept;
     inline void writeLines (const ChunkFrame& f, const ChunkLanes& next, int n) noexcept;
 
+    // The samples the feedback loop takes per pass over the lanes.
+    static constexpr int kShelfRun = 4;
     // The shortest delay a modulated read may reach, in samples.
     static constexpr float kShortestDelay = 8.0f;
     // The feedback's soft knee bends only what passes its threshold.
@@ -250,7 +269,7 @@ private:
     static constexpr float kLargestFeedbackGain = 0.9995f;
     static constexpr float kDecayFloorSeconds = 0.15f;
 
-    std::vector<float> memory; // kLanes lines of lineMemory + kGuard floats, one after another, then kChunkReadPadding
+    std::vector<float> memory; // kLanes lines of lineMemory + kGuard floats, one after another
     int32_t positionSpan = 0, lineMemory = 0; // lineMemory a power of two
     int32_t writeIndex = 0; // over the span
     int32_t writeSlot = 0; // in memory
@@ -278,11 +297,12 @@ inline void TankPair::processChunk (const float* inputA, const float* inputB, co
         return;
 
     const ChunkFrame f { memory.data(), positionSpan, lineMemory, lineMemory - 1, lineMemory + kGuard, writeIndex, writeSlot };
-    alignas (64) ChunkLanes position, y, next;
+    alignas (64) ChunkLanes position, mixed, next;
+    alignas (64) LaneRuns y;
     advanceModulation (f, rateA, rateRatioB, s, position, n);
     readLines (f, position, y, n);
-    mixReturns (y, returnA, returnB, n);
-    feedBackThroughShelves (y, inputA, inputB, s, next, n);
+    mixReturns (y, mixed, returnA, returnB, n);
+    feedBackThroughShelves (mixed, inputA, inputB, s, next, n);
     bendOverKnee (next, n);
     writeLines (f, next, n);
     writeIndex = f.writeAt (n);
@@ -318,73 +338,67 @@ inline void TankPair::advanceModulation (const ChunkFrame& f, const float* rateA
 
 // Over a chunk each line's read almost always moves on one sample per sample,
 // so its four neighbours for every sample come from one stretch of the line,
-// loaded across the lines in blocks; a line whose read skips or wraps takes
-// its reads one by one.
-inline void TankPair::readLines (const ChunkFrame& f, const ChunkLanes& position, ChunkLanes& y, int n) const noexcept
+// read lane by lane; a line whose read skips or wraps takes its reads one by
+// one. The positions turn lane by lane first, in whole blocks of eight
+// samples, the rows after the chunk's last copies of it.
+inline void TankPair::readLines (const ChunkFrame& f, ChunkLanes& position, LaneRuns& y, int n) const noexcept
 {
     using namespace corvane::dsp;
     constexpr int L = kLanes;
+    const int blocks = (n + 7) / 8 * 8;
+    for (int i = n; i < blocks; ++i)
+        std::copy_n (position[n - 1], L, position[i]);
+    alignas (64) LaneRuns along;
+    transposeInBlocks (position, along, blocks, L);
 
-    // stretch[j][l] is line l's memory at offset from[l] + j. Reads that move
-    // on one sample per sample over the span do so in memory too, on into the
-    // mirrors past the last slot.
-    alignas (64) int first[L], from[L];
-    CORVANE_SIMD
     for (int l = 0; l < L; ++l)
     {
-        first[l] = readAt (position[0][l], f.span).start;
-        from[l] = slotOf (first[l], f.firstWrite, f.firstSlot, f.span, f.mask);
-    }
-    alignas (64) float stretch[kMaxChunk + 8][L];
-    for (int g = 0; g < L; g += 8)
-        for (int j = 0; j < n + kReadMargin; j += 8)
-        {
-            const float* rows[8];
-            float* columns[8];
-            for (int k = 0; k < 8; ++k)
-            {
-                rows[k] = f.lines + (g + k) * f.stride + from[g + k] + j;
-                columns[k] = &stretch[j + k][g];
-            }
-            transposeEight (rows, columns);
-        }
-
-    alignas (64) int skipped[L] {};
-    for (int i = 0; i < n; ++i)
-    {
+        // x[i] is the line's memory i slots on from the chunk's first read.
+        // Reads that move on one sample per sample over the span do so in
+        // memory too, on into the mirrors past the last slot.
+        const float* p = along[l];
+        const float* line = f.lines + l * f.stride;
+        const int first = readAt (p[0], f.span).start;
+        const float* x = line + slotOf (first, f.firstWrite, f.firstSlot, f.span, f.mask);
+        float* out = y[l];
+        int skipped = 0;
         CORVANE_SIMD
-        for (int l = 0; l < L; ++l)
+        for (int i = 0; i < blocks; ++i)
         {
-            const auto [start, w] = readAt (position[i][l], f.span);
-            skipped[l] |= start != first[l] + i ? 1 : 0;
-            y[i][l]
-                = w.here * stretch[i + 1][l] + w.previous * stretch[i][l] + w.next * stretch[i + 2][l] + w.afterNext * stretch[i + 3][l];
+            const auto [start, w] = readAt (p[i], f.span);
+            skipped |= i < n && start != first + i ? 1 : 0;
+            out[i] = lagrangeBetween (w, x[i], x[i + 1], x[i + 2], x[i + 3]);
         }
-    }
-    for (int l = 0; l < L; ++l)
-        if (skipped[l] != 0)
+        if (skipped != 0)
             for (int i = 0; i < n; ++i)
             {
-                const auto [start, w] = readAt (position[i][l], f.span);
-                const float* x = f.lines + l * f.stride + slotOf (start, f.writeAt (i), f.slotAt (i), f.span, f.mask);
-                y[i][l] = lagrangeBetween (w, x[0], x[1], x[2], x[3]);
+                const auto [start, w] = readAt (p[i], f.span);
+                const float* xs = line + slotOf (start, f.writeAt (i), f.slotAt (i), f.span, f.mask);
+                out[i] = lagrangeBetween (w, xs[0], xs[1], xs[2], xs[3]);
             }
+    }
 }
 
 // Each tank's return is the sum of its lines; the lines' feedback is their
-// Hadamard mix, in place. Both before the feedback loop: it then reads the
-// mix whole rather than waiting on the stores of its two halves.
-inline void TankPair::mixReturns (ChunkLanes& y, float* returnA, float* returnB, int n) noexcept
+// Hadamard mix. Lane by lane both run across the samples side by side; the
+// mix then turns back sample by sample for the feedback loop.
+inline void TankPair::mixReturns (LaneRuns& y, ChunkLanes& mixed, float* returnA, float* returnB, int n) noexcept
 {
     using namespace corvane::dsp;
+    CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
-        float* r = y[i];
-        returnA[i] = (r[0] + r[1] + r[2] + r[3] + r[4] + r[5] + r[6] + r[7]) * kEightLineMixGain;
-        returnB[i] = (r[8] + r[9] + r[10] + r[11] + r[12] + r[13] + r[14] + r[15]) * kEightLineMixGain;
-        hadamard8 (r);
-        hadamard8 (r + kLines);
+        returnA[i] = (y[0][i] + y[1][i] + y[2][i] + y[3][i] + y[4][i] + y[5][i] + y[6][i] + y[7][i]) * kEightLineMixGain;
+        returnB[i] = (y[8][i] + y[9][i] + y[10][i] + y[11][i] + y[12][i] + y[13][i] + y[14][i] + y[15][i]) * kEightLineMixGain;
     }
+    const int blocks = (n + 7) / 8 * 8;
+    for (int tank = 0; tank < 2; ++tank)
+    {
+        float* const lines[8] { y[8 * tank],     y[8 * tank + 1], y[8 * tank + 2], y[8 * tank + 3],
+                                y[8 * tank + 4], y[8 * tank + 5], y[8 * tank + 6], y[8 * tank + 7] };
+        hadamard8Across (lines, blocks);
+    }
+    transposeInBlocks (y, mixed, kLanes, blocks);
 }
 
 // The mix through each line's gain and its two shelves, which set the low and
@@ -395,26 +409,45 @@ inline void TankPair::feedBackThroughShelves (const ChunkLanes& mixed, const flo
 {
     constexpr int L = kLanes;
     const float aLow = s.lowShelfCoefficient, aHigh = s.highShelfCoefficient;
-    alignas (64) float scaledInput[L];
-    for (int i = 0; i < n; ++i)
+    alignas (64) float scaledInput[kShelfRun][L];
+    // A few samples per pass over the lanes: the memories stay in registers
+    // from one sample to the next, and go through memory once per run.
+    auto shelveRun = [&] (int first, auto run)
     {
-        std::fill_n (scaledInput, kLines, s.inputGain * inputA[i]);
-        std::fill_n (scaledInput + kLines, kLines, s.inputGain * inputB[i]);
+        for (int r = 0; r < run; ++r)
+        {
+            std::fill_n (scaledInput[r], kLines, s.inputGain * inputA[first + r]);
+            std::fill_n (scaledInput[r] + kLines, kLines, s.inputGain * inputB[first + r]);
+        }
         CORVANE_SIMD
         for (int l = 0; l < L; ++l)
         {
             const auto j = (size_t) l;
-            const float fedBack = mixed[i][l] * feedbackGain[j];
-            const float aboveLow = aLow * (fedBack + lowShelfLastOut[j] - lowShelfLastIn[j]);
-            lowShelfLastIn[j] = fedBack;
-            lowShelfLastOut[j] = aboveLow;
-            const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
-            const float aboveHigh = aHigh * (lowShelved + highShelfLastOut[j] - highShelfLastIn[j]);
-            highShelfLastIn[j] = lowShelved;
-            highShelfLastOut[j] = aboveHigh;
-            next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[l];
+            float lowIn = lowShelfLastIn[j], lowOut = lowShelfLastOut[j], highIn = highShelfLastIn[j], highOut = highShelfLastOut[j];
+            for (int r = 0; r < run; ++r)
+            {
+                const int i = first + r;
+                const float fedBack = mixed[i][l] * feedbackGain[j];
+                const float aboveLow = aLow * (fedBack + lowOut - lowIn);
+                lowIn = fedBack;
+                lowOut = aboveLow;
+                const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
+                const float aboveHigh = aHigh * (lowShelved + highOut - highIn);
+                highIn = lowShelved;
+                highOut = aboveHigh;
+                next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[r][l];
+            }
+            lowShelfLastIn[j] = lowIn;
+            lowShelfLastOut[j] = lowOut;
+            highShelfLastIn[j] = highIn;
+            highShelfLastOut[j] = highOut;
         }
-    }
+    };
+    int i = 0;
+    for (; i + kShelfRun <= n; i += kShelfRun)
+        shelveRun (i, std::integral_constant<int, kShelfRun>());
+    for (; i < n; ++i)
+        shelveRun (i, std::integral_constant<int, 1>());
 }
 
 // The soft knee on what goes back into the lines. It leaves values below its
@@ -429,10 +462,20 @@ inline void TankPair::bendOverKnee (ChunkLanes& next, int n) noexcept
         for (int l = 0; l < L; ++l)
             overKnee |= std::abs (next[i][l]) > kKneeThreshold ? 1 : 0;
     }
+    // tanhKnee, with its two bends as one: the bend below the negative
+    // threshold is the one above the positive mirrored, to the bit, so one
+    // tanh per value serves either sign.
     if (overKnee != 0)
         for (int i = 0; i < n; ++i)
-            for (float& x : next[i])
-                x = corvane::dsp::tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope);
+        {
+            CORVANE_SIMD
+            for (int l = 0; l < L; ++l)
+            {
+                const float x = next[i][l], magnitude = std::abs (x);
+                const float bent = kKneeThreshold + kKneeWidth * corvane::dsp::fastTanh (kKneeSlope * (magnitude - kKneeThreshold));
+                next[i][l] = magnitude > kKneeThreshold ? std::copysign (bent, x) : x;
+            }
+        }
 }
 
 // The chunk's samples into the lines, in blocks across the lines; a chunk

@@ -135,9 +135,7 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
     const int numOutputs = getTotalNumOutputChannels();
 
     // One NaN from a host would otherwise live on in the tank filters until the next prepare.
-    sanitise (buffer, false);
-
-    const float inputLevel = peakMagnitude (buffer, buffer.getNumChannels());
+    const float inputLevel = sanitise (buffer, false);
     updateMeter (inputLevelDb, inputLevel, buffer.getNumSamples(), rate);
 
     juce::ScopedNoDenormals noDenormals;
@@ -154,11 +152,10 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
         ? peakMagnitude (buffer, std::min (buffer.getNumChannels(), numInputs))
         : inputLevel;
 
-    fillSnapshot (rawValues, hostBpm.load(), engineSettings);
+    fillSnapshot (rawValues, hostBpm.load(), engineSettings, engineSettingsSource);
     engine.process (buffer, engineSettings, circuitDna);
 
-    sanitise (buffer, true);
-    updateMeter (outputLevelDb, peakMagnitude (buffer, buffer.getNumChannels()), buffer.getNumSamples(), rate);
+    updateMeter (outputLevelDb, sanitise (buffer, true), buffer.getNumSamples(), rate);
 
     if (inputBlockPeak > inputPeak.load())
         inputPeak.store (std::min (inputBlockPeak, 1.5f));
@@ -193,7 +190,8 @@ bool CorvaneReverbAudioProcessor::runTestClick (juce::AudioBuffer<float>& buffer
         buzzerCountdown = 0;
     }
 
-    if (buzzerTrigger.exchange (false))
+    // Looked at before it is taken: the locked exchange costs more than the load of a key seldom pressed.
+    if (buzzerTrigger.load() && buzzerTrigger.exchange (false))
         buzzerSamplesLeft = clickLength;
 
     if (buzzerSamplesLeft <= 0)

@@ -72,6 +72,7 @@ private:
     const corvane::CircuitDna circuitDna = corvane::makeCircuitDna (corvane::circuitSerial);
     corvane::RawParameterValues rawValues {};
     corvane::EngineSettings engineSettings;
+    corvane::SnapshotSource engineSettingsSource;
 
     void updateHostTempo();
     // The whole signal path over one block, in place.

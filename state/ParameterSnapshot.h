@@ -10,9 +10,19 @@ namespace corvane
 // The raw value holders of the 33 parameters, in table order.
 using RawParameterValues = std::array<const std::atomic<float>*, kNumParameters>;
 
+// The raw values and the tempo the engine's record was last filled from.
+struct SnapshotSource
+{
+    std::array<float, kNumParameters> raw {};
+    double hostBpm = 0.0;
+    bool filled = false;
+};
+
 // Copies the current raw values of the parameters that change the sound, and
 // the host's tempo, into the engine's record, each as its table row says.
-void fillSnapshot (const RawParameterValues& raw, double hostBpm, EngineSettings& settings) noexcept;
+// While none has moved since source was filled, the record is left as it is:
+// it holds what filling it again would write.
+void fillSnapshot (const RawParameterValues& raw, double hostBpm, EngineSettings& settings, SnapshotSource& source) noexcept;
 
 // Each sound-changing row writes valueOf (row) into the engine's record.
 template <typename ValueOf> void fillEngineSettings (EngineSettings& settings, ValueOf valueOf) noexcept

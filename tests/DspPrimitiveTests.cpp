@@ -91,6 +91,27 @@ TEST (DspPrimitives, HadamardMatchesSylvesterMatrix)
         EXPECT_NEAR (v[i], expected[i], 1e-5f) << i;
 }
 
+TEST (DspPrimitives, HadamardAcrossIsHadamardOfEachColumnBitForBit)
+{
+    constexpr int n = 19; // whole vectors and a remainder
+    float across[8][n];
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < n; ++i)
+            across[k][i] = std::sin (1.7f * (float) (k * n + i) + 0.3f) * (float) (k + 1);
+    float columns[n][8];
+    for (int i = 0; i < n; ++i)
+    {
+        for (int k = 0; k < 8; ++k)
+            columns[i][k] = across[k][i];
+        hadamard8 (columns[i]);
+    }
+    float* const rows[8] { across[0], across[1], across[2], across[3], across[4], across[5], across[6], across[7] };
+    hadamard8Across (rows, n);
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ (across[k][i], columns[i][k]) << k << " " << i;
+}
+
 TEST (DspPrimitives, TransposeEightTurnsRowsIntoColumns)
 {
     float rows[8][8], columns[8][8] {};

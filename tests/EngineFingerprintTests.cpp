@@ -59,6 +59,22 @@ Setting echoIntoRoom()
     return s;
 }
 
+// An echo about a chunk long, whose reads swing across the chunk's writes
+// with the line's wobble, and a detune so faint that it switches on and off
+// with the input level.
+Setting shortEchoFaintDetune()
+{
+    Setting s = { "shortEchoFaintDetune", corvane::defaultEngineSettings() };
+    s.settings.effectMode = EffectMode::delay2;
+    s.settings.t1 = 1.36f;
+    s.settings.t2 = 30.0f;
+    s.settings.k1 = 0.5f;
+    s.settings.k2 = 0.4f;
+    s.settings.detune = 0.0045f;
+    s.settings.inputLink = 0.7f;
+    return s;
+}
+
 // FNV-1a over the bit patterns of every output sample, channel after channel.
 uint64_t fingerprint (const std::vector<std::vector<float>>& channels)
 {
@@ -135,6 +151,7 @@ TEST (EngineFingerprint, EveryCodePathGivesTheSamplesOfTheReference)
         { defaults(), 48000.0, 4096, 1, 0.5f, 0x3cf5328904585186ull },
         // Loud enough to bend the tanks' knee and the output limiter.
         { busy(), 48000.0, 64, 2, 4.0f, 0x575c6ef084d3a6dbull },
+        { shortEchoFaintDetune(), 48000.0, 512, 2, 0.5f, 0x42d8e4e9cf233d60ull },
     };
 
     for (const auto& c : cases)

@@ -181,16 +181,56 @@ TEST (BlockCallback, MetersHoldPeaksAndFallElevenAndAHalfDecibelsPerSecond)
     EXPECT_EQ (processor.inputLevelDb.load(), -100.0f);
 }
 
-TEST (BlockCallback, OutputSafetyReplacesNonFiniteAndClamps)
+// The meter passes over the logarithm for peaks below it; it must read the same as if it never did.
+TEST (BlockCallback, MeterReadsAsIfEveryPeakWereTakenInDecibels)
 {
-    juce::AudioBuffer<float> buffer (1, 5);
-    const float in[] { 1.7f, -3.2f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.25f };
-    const float out[] { 1.0f, -1.0f, 0.0f, 0.0f, 0.25f };
-    for (int i = 0; i < 5; ++i)
-        buffer.setSample (0, i, in[i]);
-    sanitise (buffer, true);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (buffer.getSample (0, i), out[i]) << i;
+    const float peaks[] { 0.0f, 1e-40f, 1e-6f, 9.9e-6f, 1e-5f, 1.01e-5f, 0.001f, 0.25f, 0.5f, 0.7071f, 1.0f, 1.5f, 3.2f };
+    int compared = 0;
+    for (float meter = -101.0f; meter < 12.0f; meter += 0.37f)
+        for (const float peak : peaks)
+            // Peaks about each one, so some fall a hair either side of the fallen meter.
+            for (float scale = 0.9f; scale < 1.1f; scale += 0.0013f)
+            {
+                const float blockPeak = peak * scale * std::pow (10.0f, meter / 20.0f) / std::max (peak, 1e-30f);
+                for (const float p : { peak * scale, blockPeak })
+                {
+                    std::atomic<float> meterDb { meter };
+                    updateMeter (meterDb, p, 32, 48000.0);
+                    const float fallen = meter - 32.0f * 11.5f / 48000.0f;
+                    EXPECT_EQ (meterDb.load(), std::max (fallen, peakLevelDb (p))) << meter << " " << p;
+                    ++compared;
+                }
+            }
+    EXPECT_GT (compared, 100000);
+}
+
+TEST (BlockCallback, SafetyPassReplacesNonFiniteClampsAndGivesThePeakLeft)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        bool clampToUnit;
+        std::vector<float> in, out;
+        float peak;
+    };
+    // Damage among the samples looked at four at a time, and in the few after them.
+    const Case cases[] {
+        { true, { 1.7f, -3.2f, nan, inf, 0.25f }, { 1.0f, -1.0f, 0.0f, 0.0f, 0.25f }, 1.0f },
+        { false,
+          { 0.1f, -3.2f, 0.5f, 2.0f, 0.25f, -0.75f, 0.0f, 0.5f, -inf },
+          { 0.1f, -3.2f, 0.5f, 2.0f, 0.25f, -0.75f, 0.0f, 0.5f, 0.0f },
+          3.2f },
+        { true, { 0.1f, -0.6f, 0.5f, 0.2f, 0.25f, -0.75f }, { 0.1f, -0.6f, 0.5f, 0.2f, 0.25f, -0.75f }, 0.75f },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> buffer (1, (int) c.in.size());
+        for (size_t i = 0; i < c.in.size(); ++i)
+            buffer.setSample (0, (int) i, c.in[i]);
+        EXPECT_EQ (sanitise (buffer, c.clampToUnit), c.peak);
+        for (size_t i = 0; i < c.out.size(); ++i)
+            EXPECT_EQ (buffer.getSample (0, (int) i), c.out[i]) << i;
+    }
 }
 
 TEST (BlockCallback, HostTempoIsTakenOnlyInsideTheOpenRange)
