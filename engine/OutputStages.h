@@ -81,11 +81,16 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Scales n samples of the reverb return by tail, output gain and the rider,
-    // and adds the hiss: the envelope, the gain and the hiss sample by sample,
-    // the scaling side by side.
-    inline void process (const float* revL, const float* revR, const float* preDelayed, const float* level, float tail, float outputGain,
-                         float* outL, float* outR, int n) noexcept;
+    // A chunk of n samples in two steps, so that the rider's sample loop can
+    // run inside another stage's (see ReverbCore::processReturn). follow()
+    // readies the chunk's envelope targets and hiss inputs, side by side, and
+    // gives the loop: for each sample in turn, the envelope, the gain and the
+    // hiss. scale() then takes the loop's memory back, scales the reverb return
+    // by tail, output gain and the rider, and adds the hiss.
+    class Follower;
+    inline Follower follow (const float* preDelayed, const float* level, int n) noexcept;
+    inline void scale (const Follower& follower, const float* revL, const float* revR, float tail, float outputGain, float* outL,
+                       float* outR, int n) noexcept;
 
     // What tests look at: what a reset must bring back.
     struct Inspection
@@ -116,17 +121,41 @@ private:
     using Signal = corvane::dsp::ChunkSignal;
     alignas (32) Signal envelope {}, gain {}, hissOutL {}, hissOutR {};
     alignas (32) Signal noise1 {}, noise2 {}, hissInL {}, hissInR {};
+
+public:
+    // The rider's sample loop, one sample per call, on its own copy of the memory.
+    class Follower
+    {
+    public:
+        inline void operator() (int i) noexcept;
+
+    private:
+        friend class ReturnRider;
+        Follower (ReturnRider& owner) noexcept
+            : rider (owner),
+              memory (owner.memory),
+              attackRest (1.0f - owner.attack),
+              releaseRest (1.0f - owner.release),
+              fallRest (1.0f - owner.fall),
+              riseRest (1.0f - owner.rise)
+        {}
+
+        ReturnRider& rider;
+        Memory memory;
+        // Each follower's two steps are worked out and one kept, so the loop
+        // need not guess which way a noisy level goes.
+        float attackRest, releaseRest, fallRest, riseRest;
+    };
 };
 
-inline void ReturnRider::process (const float* revL, const float* revR, const float* preDelayed, const float* level, float tail,
-                                  float outputGain, float* outL, float* outR, int n) noexcept
+inline ReturnRider::Follower ReturnRider::follow (const float* preDelayed, const float* level, int n) noexcept
 {
     using namespace corvane::dsp;
 
     // The chunk's noise, envelope targets and hiss inputs wait on nothing the
     // loop carries, so they go side by side before it.
-    auto m = memory;
-    noisePairs (m.hissSeed, noise1.data(), noise2.data(), n);
+    Follower follower (*this);
+    noisePairs (follower.memory.hissSeed, noise1.data(), noise2.data(), n);
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {
@@ -137,31 +166,37 @@ inline void ReturnRider::process (const float* revL, const float* revR, const fl
         hissInL[j] = common + diff;
         hissInR[j] = common - diff;
     }
+    return follower;
+}
 
-    // Both of each follower's steps are worked out and one kept, so the loop
-    // need not guess which way a noisy level goes.
-    const float attackRest = 1.0f - attack, releaseRest = 1.0f - release, fallRest = 1.0f - fall, riseRest = 1.0f - rise;
-    const float fallSpeed = fall, riseSpeed = rise, attackSpeed = attack, releaseSpeed = release, hissPole = hissCoefficient;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const float target = envelope[j];
-        const float attacked = attackRest * target + attackSpeed * m.envelope;
-        const float released = releaseRest * target + releaseSpeed * m.envelope;
-        m.envelope = pickIfGreater (target, m.envelope, attacked, released);
-        envelope[j] = m.envelope;
+inline void ReturnRider::Follower::operator() (int i) noexcept
+{
+    using namespace corvane::dsp;
+    auto& r = rider;
+    auto& m = memory;
+    const auto j = (size_t) i;
 
-        const float gainTarget = 1.055f - 0.145f * m.envelope / (m.envelope + 0.075f);
-        const float fallen = fallRest * gainTarget + fallSpeed * m.gain;
-        const float risen = riseRest * gainTarget + riseSpeed * m.gain;
-        m.gain = pickIfGreater (m.gain, gainTarget, fallen, risen);
-        gain[j] = m.gain;
+    const float target = r.envelope[j];
+    const float attacked = attackRest * target + r.attack * m.envelope;
+    const float released = releaseRest * target + r.release * m.envelope;
+    m.envelope = pickIfGreater (target, m.envelope, attacked, released);
+    r.envelope[j] = m.envelope;
 
-        hissOutL[j] = onePoleLowPass (m.hissL, hissInL[j], hissPole);
-        hissOutR[j] = onePoleLowPass (m.hissR, hissInR[j], hissPole);
-    }
-    memory = m;
+    const float gainTarget = 1.055f - 0.145f * m.envelope / (m.envelope + 0.075f);
+    const float fallen = fallRest * gainTarget + r.fall * m.gain;
+    const float risen = riseRest * gainTarget + r.rise * m.gain;
+    m.gain = pickIfGreater (m.gain, gainTarget, fallen, risen);
+    r.gain[j] = m.gain;
 
+    r.hissOutL[j] = onePoleLowPass (m.hissL, r.hissInL[j], r.hissCoefficient);
+    r.hissOutR[j] = onePoleLowPass (m.hissR, r.hissInR[j], r.hissCoefficient);
+}
+
+inline void ReturnRider::scale (const Follower& follower, const float* revL, const float* revR, float tail, float outputGain, float* outL,
+                                float* outR, int n) noexcept
+{
+    using namespace corvane::dsp;
+    memory = follower.memory;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
     {

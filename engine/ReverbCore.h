@@ -37,14 +37,18 @@ public:
 
     // A chunk of n samples runs through the three parts in turn, each over
     // all n samples before the next; the results land in output().
-    // The front: control signals, the send through the pre-delay into the
-    // reverb input, the input diffusers and the early reflections. echoInL/R
-    // hold, for each sample, the echo outputs of the sample before it.
+    // The front: the drift LFO and the tank modulation rate, the send through
+    // the pre-delay into the reverb input, the input diffusers and the early
+    // reflections. echoInL/R hold, for each sample, the echo outputs of the
+    // sample before it.
     inline void processFront (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept;
     // The two tanks, silent and frozen while the tail is off.
     inline void processTanks (int n) noexcept;
-    // Cross blend, output diffusers and tone blend, then detune.
-    inline void processReturn (int n) noexcept;
+    // Cross blend, output diffusers and tone blend, the wander LFO, then
+    // detune. The cross blend's sample loop also runs alongside(i) for each
+    // sample: another stage's loop that waits on nothing the return computes,
+    // so the processor overlaps the two loops' chains.
+    template <typename Alongside> inline void processReturn (int n, Alongside&& alongside) noexcept;
 
     const CoreSignals& output() const noexcept { return signals; }
 
@@ -128,12 +132,12 @@ private:
     static constexpr double kShifterLineSeconds = 0.09;
 
     // The parts of processFront, in the order they run over a chunk.
-    inline void runControlSignals (int n) noexcept;
     inline void runSend (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept;
-    inline void runDetuneControl (int n) noexcept;
+    inline void runModulationRates (int n) noexcept;
     inline void addEarlyReflections (int n) noexcept;
     // The parts of processReturn.
-    inline void blendReturn (int n) noexcept;
+    template <typename Alongside> inline void blendReturn (int n, Alongside& alongside) noexcept;
+    inline void runDetuneControl (int n) noexcept;
     inline void detuneReturn (int n) noexcept;
 
     CoreSignals signals;
@@ -219,29 +223,18 @@ private:
 //==============================================================================
 inline void ReverbCore::processFront (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept
 {
-    runControlSignals (n);
     runSend (inL, inR, echoInL, echoInR, n);
+    runModulationRates (n);
     inputDiffuserA.process (reverbInput.data(), signals.tankInA.data(), inputDiffusion, n);
     inputDiffuserB.process (reverbInput.data(), signals.tankInB.data(), inputDiffusion, n);
-    runDetuneControl (n);
     addEarlyReflections (n);
 }
 
-// The drift and wander LFOs and the tank modulation rate: the phases advance
-// sample by sample, their sines and what follows from them run side by side.
-inline void ReverbCore::runControlSignals (int n) noexcept
+// The sines of the drift LFO and what follows from them, side by side: the
+// wander LFO's rate and the tank modulation rate.
+inline void ReverbCore::runModulationRates (int n) noexcept
 {
     using namespace corvane::dsp;
-
-    auto drift = driftPhase;
-    for (int i = 0; i < n; ++i)
-    {
-        advancePhase (drift.first, driftIncrement1);
-        advancePhase (drift.second, driftIncrement2);
-        driftPhases1[(size_t) i] = drift.first;
-        driftPhases2[(size_t) i] = drift.second;
-    }
-    driftPhase = drift;
 
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
@@ -251,22 +244,11 @@ inline void ReverbCore::runControlSignals (int n) noexcept
         wanderRates[j] = (0.05f * modulationDeviation + 0.025f) * driftFactor;
         signals.modRate[j] = ((modulationDeviation + 0.7f) * modulationRateHz + 0.05f) * driftFactor;
     }
-
-    auto wander = wanderPhase;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        const float wanderRate = wanderRates[j];
-        advancePhase (wander.first, wanderRate * radiansPerHz);
-        advancePhase (wander.second, 1.373f * wanderRate * radiansPerHz);
-        wanderPhases1[j] = wander.first;
-        wanderPhases2[j] = wander.second;
-    }
-    wanderPhase = wander;
 }
 
 // The input's level, then the send: low cut, pre-delay (read, then write), the
-// sub tap and the echo feed, band-limited into the reverb input.
+// sub tap and the echo feed, band-limited into the reverb input. The drift
+// LFO's phases, which wait on nothing else, advance in the same loop.
 inline void ReverbCore::runSend (const float* inL, const float* inR, const float* echoInL, const float* echoInR, int n) noexcept
 {
     using namespace corvane::dsp;
@@ -275,9 +257,15 @@ inline void ReverbCore::runSend (const float* inL, const float* inR, const float
     const int lineSize = (int) preDelayLine.size();
     float* const line = preDelayLine.data();
     auto m = sendMemory;
+    auto drift = driftPhase;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
+        advancePhase (drift.first, driftIncrement1);
+        advancePhase (drift.second, driftIncrement2);
+        driftPhases1[j] = drift.first;
+        driftPhases2[j] = drift.second;
+
         const float mono = (inL[i] + inR[i]) / 2.0f;
 
         const float lowBand = onePoleLowPass (m.bandLow, mono, bandLowCoefficient);
@@ -309,6 +297,7 @@ inline void ReverbCore::runSend (const float* inL, const float* inR, const float
         reverbInput[j] = onePoleLowPass (m.lowPass2, x, sendLowPassCoefficient);
     }
     sendMemory = m;
+    driftPhase = drift;
 }
 
 // The wander LFO's sum and the detune amount it steers, partly linked to the input level.
@@ -415,15 +404,17 @@ inline void ReverbCore::processTanks (int n) noexcept
                         s.returnB.data(), n);
 }
 
-inline void ReverbCore::processReturn (int n) noexcept
+template <typename Alongside> inline void ReverbCore::processReturn (int n, Alongside&& alongside) noexcept
 {
-    blendReturn (n);
+    blendReturn (n, alongside);
+    runDetuneControl (n);
     detuneReturn (n);
 }
 
 // The tanks' lows pulled toward their average, the output diffusers, and a
-// touch of low-passed tone.
-inline void ReverbCore::blendReturn (int n) noexcept
+// touch of low-passed tone. The two low-pass loops, short chains with little
+// around them, carry the caller's loop and the wander LFO's phases.
+template <typename Alongside> inline void ReverbCore::blendReturn (int n, Alongside& alongside) noexcept
 {
     using namespace corvane::dsp;
     auto& s = signals;
@@ -439,6 +430,7 @@ inline void ReverbCore::blendReturn (int n) noexcept
         const float average = (lowA + lowB) / 2.0f;
         blendedA[i] = tankOutA + kCrossBlendAmount * (average - lowA);
         blendedB[i] = tankOutB + kCrossBlendAmount * (average - lowB);
+        alongside (i);
     }
     crossLow = cross;
 
@@ -448,15 +440,23 @@ inline void ReverbCore::blendReturn (int n) noexcept
 
     const float toneWeight = kToneBlendScale * toneBlend;
     auto tone = toneLowPass;
+    auto wander = wanderPhase;
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
+        const float wanderRate = wanderRates[j];
+        advancePhase (wander.first, wanderRate * radiansPerHz);
+        advancePhase (wander.second, 1.373f * wanderRate * radiansPerHz);
+        wanderPhases1[j] = wander.first;
+        wanderPhases2[j] = wander.second;
+
         const float toneA = onePoleLowPass (tone.a, diffusedA[i], toneCoefficient);
         const float toneB = onePoleLowPass (tone.b, diffusedB[i], toneCoefficient);
         s.returnA[j] = (1.0f - toneWeight) * diffusedA[i] + toneWeight * toneA;
         s.returnB[j] = (1.0f - toneWeight) * diffusedB[i] + toneWeight * toneB;
     }
     toneLowPass = tone;
+    wanderPhase = wander;
 }
 
 // The two returns pulled apart in pitch; the shifters stay frozen while the amount is negligible.

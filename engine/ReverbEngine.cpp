@@ -66,12 +66,14 @@ inline void ReverbEngine::renderChunk (const float* inL, const float* inR, float
     }
     core.processFront (inL, inR, c.echoInL.data(), c.echoInR.data(), n);
     core.processTanks (n);
-    core.processReturn (n);
     const auto& reverb = core.output();
+    // The rider's loop waits only on the front's level and pre-delayed samples,
+    // so it runs inside the return's.
+    auto riderLoop = rider.follow (reverb.preDelayed.data(), reverb.level.data(), n);
+    core.processReturn (n, riderLoop);
 
     imageStages.process (reverb.returnA.data(), reverb.returnB.data(), reverb.wander.data(), c.returnedL.data(), c.returnedR.data(), n);
-    rider.process (c.returnedL.data(), c.returnedR.data(), reverb.preDelayed.data(), reverb.level.data(), tail, outputGain,
-                   c.riddenL.data(), c.riddenR.data(), n);
+    rider.scale (riderLoop, c.returnedL.data(), c.returnedR.data(), tail, outputGain, c.riddenL.data(), c.riddenR.data(), n);
 
     if (! echoFeedsReverb)
         runEcho();
