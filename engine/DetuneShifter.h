@@ -185,9 +185,9 @@ private:
             scattered |= readIndex[(size_t) i] != first + i ? 1 : 0;
 
         // While it does, each of its four neighbours over the chunk is a run
-        // of the line, or the chunk itself when the head sits a sample behind
-        // the writes; in between, the line with the chunk over its end, that
-        // takes the general way below.
+        // of the line as it was, or the chunk itself where the neighbour is
+        // the sample each write has just put in; a run of the line with the
+        // chunk's first samples over its end takes the general way below.
         if (scattered == 0)
         {
             const float* run[4];
