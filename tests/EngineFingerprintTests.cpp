@@ -148,6 +148,7 @@ TEST (EngineFingerprint, EveryCodePathGivesTheSamplesOfTheReference)
         { busy(), 3000.0, 37, 2, 0.5f, 0x377f2fbf1fa15217ull },
         { defaults(), 48000.0, 7, 2, 0.5f, 0xec955ec91f9b7337ull },
         { busy(), 48000.0, 32, 2, 0.5f, 0xdc368731f36e4e63ull },
+        { echoIntoRoom(), 48000.0, 32, 2, 0.5f, 0x35b26620447a0456ull },
         { defaults(), 48000.0, 4096, 1, 0.5f, 0x3cf5328904585186ull },
         // Loud enough to bend the tanks' knee and the output limiter.
         { busy(), 48000.0, 64, 2, 4.0f, 0x575c6ef084d3a6dbull },
