@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -41,12 +42,14 @@ inline void updateMeter (std::atomic<float>& meterDb, float blockPeak, int numSa
 {
     const float fallen = meterDb.load() - (float) numSamples * 11.5f / (float) sampleRate;
     const double bound = peakLevelDbBound (blockPeak);
+    // The panel reads the meter on its own, ordered against nothing: a plain store, not a fenced one.
+    constexpr auto plain = std::memory_order_relaxed;
     if (bound < -100.0)
-        meterDb.store (std::max (fallen, -100.0f));
+        meterDb.store (std::max (fallen, -100.0f), plain);
     else if (bound < (double) fallen)
-        meterDb.store (fallen);
+        meterDb.store (fallen, plain);
     else
-        meterDb.store (std::max (fallen, peakLevelDb (blockPeak)));
+        meterDb.store (std::max (fallen, peakLevelDb (blockPeak)), plain);
 }
 
 // Replaces every non-finite sample by 0 and, when clampToUnit, bounds the rest

@@ -157,8 +157,9 @@ void CorvaneReverbAudioProcessor::render (juce::AudioBuffer<float>& buffer)
 
     updateMeter (outputLevelDb, sanitise (buffer, true), buffer.getNumSamples(), rate);
 
+    // Plain stores, as the meters': the panel reads each value on its own.
     if (inputBlockPeak > inputPeak.load())
-        inputPeak.store (std::min (inputBlockPeak, 1.5f));
+        inputPeak.store (std::min (inputBlockPeak, 1.5f), std::memory_order_relaxed);
 }
 
 void CorvaneReverbAudioProcessor::updateHostTempo()
@@ -167,7 +168,7 @@ void CorvaneReverbAudioProcessor::updateHostTempo()
         if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
                 if (*bpm > 20.0 && *bpm < 400.0)
-                    hostBpm.store (*bpm);
+                    hostBpm.store (*bpm, std::memory_order_relaxed);
 }
 
 // A 16-sample raised-cosine click at a block start, repeated about every 0.75 s while the key is on.
