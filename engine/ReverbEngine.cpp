@@ -170,15 +170,7 @@ inline void ReverbEngine::renderBlock (float* const* channels, int numChannels, 
         const int n = std::min (kChunk, numSamples - start);
         float* l = left + start;
         float* r = right != nullptr ? right + start : l;
-        float* outR = right != nullptr ? r : discardedRight.data();
-        // Whole chunks, and the 32-sample blocks hosts often send, get loops
-        // whose count is known when built: their setup and loop tails cost less.
-        if (n == kChunk)
-            renderChunk (l, r, l, outR, kChunk);
-        else if (n == kChunk / 2)
-            renderChunk (l, r, l, outR, kChunk / 2);
-        else
-            renderChunk (l, r, l, outR, n);
+        renderChunk (l, r, l, right != nullptr ? r : discardedRight.data(), n);
     }
 }
 
