@@ -56,22 +56,36 @@ struct DetuneShifter
         a.findRatios (centsA, n);
         b.findRatios (centsB, n);
         const int firstWriteA = a.positions.write, firstWriteB = b.positions.write;
-        auto ma = a.positions, mb = b.positions;
         const float lengthA = (float) a.buffer.length, lengthB = (float) b.buffer.length;
-        for (int i = 0; i < n; ++i)
+        // A head moves less than a line per sample, so one subtraction wraps
+        // it: without the library's fmod in it, the loop keeps the four heads
+        // in registers. Should a head ever land beyond (a non-finite ratio),
+        // the chunk's heads move again from its start with the exact wrap.
+        auto moveHeads = [&] (auto wrap)
         {
-            const auto j = (size_t) i;
-            ma.read1 = wrapPosition (a.ratio[j] + ma.read1 + lengthA, lengthA);
-            ma.read2 = wrapPosition (a.ratio[j] + ma.read2 + lengthA, lengthA);
-            mb.read1 = wrapPosition (b.ratio[j] + mb.read1 + lengthB, lengthB);
-            mb.read2 = wrapPosition (b.ratio[j] + mb.read2 + lengthB, lengthB);
-            a.head1[j] = ma.read1;
-            a.head2[j] = ma.read2;
-            b.head1[j] = mb.read1;
-            b.head2[j] = mb.read2;
-        }
-        a.positions = ma;
-        b.positions = mb;
+            auto ma = a.positions, mb = b.positions;
+            int beyond = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto j = (size_t) i;
+                ma.read1 = wrap (a.ratio[j] + ma.read1 + lengthA, lengthA, beyond);
+                ma.read2 = wrap (a.ratio[j] + ma.read2 + lengthA, lengthA, beyond);
+                mb.read1 = wrap (b.ratio[j] + mb.read1 + lengthB, lengthB, beyond);
+                mb.read2 = wrap (b.ratio[j] + mb.read2 + lengthB, lengthB, beyond);
+                a.head1[j] = ma.read1;
+                a.head2[j] = ma.read2;
+                b.head1[j] = mb.read1;
+                b.head2[j] = mb.read2;
+            }
+            if (beyond == 0)
+            {
+                a.positions = ma;
+                b.positions = mb;
+            }
+            return beyond == 0;
+        };
+        if (! moveHeads ([] (float p, float length, int& beyond) { return subtractOnce (p, length, beyond); }))
+            moveHeads ([] (float p, float length, int&) { return wrapPosition (p, length); });
         a.advanceWrite (n);
         b.advanceWrite (n);
         a.readAndWrite (signalA, firstWriteA, n);
@@ -263,6 +277,14 @@ private:
             read2[j] = buffer.readCubicWrapped (m.read2);
         }
         positions = m;
+    }
+
+    // wrapPosition for p below 2n; a p beyond, or not finite, sets beyond.
+    static float subtractOnce (float p, float n, int& beyond) noexcept
+    {
+        p = p >= n ? p - n : p;
+        beyond |= p < n ? 0 : 1;
+        return p;
     }
 
     // Same value as fmod(p, n): one subtraction of n is exact for n <= p < 2n.
