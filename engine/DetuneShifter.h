@@ -155,7 +155,7 @@ private:
     {
         readHead (head1.data(), signal, firstWrite, read1.data(), n);
         readHead (head2.data(), signal, firstWrite, read2.data(), n);
-        writeRun (signal, firstWrite, n);
+        buffer.writeRun (firstWrite, signal, n);
     }
 
     void crossfadeHeads (float* signal, const int32_t* active, int n) noexcept
@@ -236,20 +236,6 @@ private:
             }
             out[i] = cubicBetween (y[0], y[1], y[2], y[3], readFraction[(size_t) i]);
         }
-    }
-
-    // The n samples into the line from firstWrite on, in at most two runs,
-    // then the guard samples copied again from what they mirror.
-    void writeRun (const float* signal, int firstWrite, int n) noexcept
-    {
-        const int size = buffer.length;
-        float* data = buffer.storage.data();
-        const int first = std::min (n, size - firstWrite);
-        std::copy (signal, signal + first, data + firstWrite + 1);
-        std::copy (signal + first, signal + n, data + 1);
-        data[0] = data[size];
-        data[size + 1] = data[1];
-        data[size + 2] = data[2];
     }
 
     // Any chunk: the line and the heads move sample by sample, skipping the

@@ -320,6 +320,19 @@ struct GuardedLine
             data[length + 1 + index] = x;
     }
 
+    // n samples (n at most the length) from index on, in at most two runs
+    // around the end, then the guard samples copied again from what they mirror.
+    void writeRun (int index, const float* x, int n) noexcept
+    {
+        float* data = storage.data();
+        const int first = std::min (n, length - index);
+        std::copy (x, x + first, data + index + 1);
+        std::copy (x + first, x + n, data + 1);
+        data[0] = data[length];
+        data[length + 1] = data[1];
+        data[length + 2] = data[2];
+    }
+
     float operator[] (int index) const noexcept { return storage[(size_t) index + 1]; }
 
     // Samples index - 1 .. index + 2 at offsets 0 .. 3.

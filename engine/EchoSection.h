@@ -51,7 +51,6 @@ private:
     inline bool locateReads (const corvane::dsp::GuardedLine& line, float delay, int32_t* index, float* fraction, int n) noexcept;
     static inline void readLine (const corvane::dsp::GuardedLine& line, const int32_t* index, const float* fraction, float* out,
                                  int n) noexcept;
-    static inline void writeRun (corvane::dsp::GuardedLine& line, int index, const float* x, int n) noexcept;
 
     // tanhKnee at the line input, without branches: the bend is odd, so it
     // is worked out from the magnitude and takes the sign back, which rounds
@@ -163,8 +162,8 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         lineInputL[(size_t) i] = bend (lineInputL[(size_t) i]);
         lineInputR[(size_t) i] = bend (lineInputR[(size_t) i]);
     }
-    writeRun (echoLineL, m.index, lineInputL.data(), n);
-    writeRun (echoLineR, m.index, lineInputR.data(), n);
+    echoLineL.writeRun (m.index, lineInputL.data(), n);
+    echoLineR.writeRun (m.index, lineInputR.data(), n);
     m.index = m.index + n >= echoLineL.length ? m.index + n - echoLineL.length : m.index + n;
     lineMemory = m;
     if (n > 0)
@@ -266,17 +265,4 @@ inline void EchoSection::readLine (const corvane::dsp::GuardedLine& line, const 
         }
 }
 
-// The n samples into the line from index on, in at most two runs, then the
-// guard samples copied again from what they mirror.
-inline void EchoSection::writeRun (corvane::dsp::GuardedLine& line, int index, const float* x, int n) noexcept
-{
-    const int size = line.length;
-    float* data = line.storage.data();
-    const int first = std::min (n, size - index);
-    std::copy (x, x + first, data + index + 1);
-    std::copy (x + first, x + n, data + 1);
-    data[0] = data[size];
-    data[size + 1] = data[1];
-    data[size + 2] = data[2];
-}
 } // namespace corvane
