@@ -460,7 +460,9 @@ TEST_P (HostedPlugin, AutomationFromAnotherThreadWhileProcessing)
             std::mt19937 random (7);
             std::uniform_real_distribution<float> noise (-0.8f, 0.8f);
 
-            for (int b = 0; b < numBlocks; ++b)
+            // At least numBlocks blocks, and on until the automation has made as
+            // many changes: a fast engine must not finish before it got going.
+            for (int b = 0; b < numBlocks || (changes.load() <= numBlocks && b < 100 * numBlocks); ++b)
             {
                 // Bursts of noise with silence between, so tails and onsets both happen.
                 for (int c = 0; c < 2; ++c)
