@@ -26,70 +26,29 @@ struct DetuneShifter
         positions = { 0, 0.0f, (float) buffer.length / 2.0f };
     }
 
-    // Shifts the samples of signal whose active flag is set by cents[i], in
-    // place; the others pass untouched and leave the shifter as it was.
-    void process (float* signal, const float* cents, const int32_t* active, int n) noexcept
-    {
-        findRatios (cents, n);
-        if (shiftsWholeChunk (active, n))
-        {
-            const int firstWrite = positions.write;
-            moveHeads (n);
-            readAndWrite (signal, firstWrite, n);
-        }
-        else
-            processSampleBySample (signal, active, n);
-        crossfadeHeads (signal, active, n);
-    }
-
-    // Two shifters over the same chunk, as process on each: their heads move
-    // in one loop, so that the four heads' sample-by-sample steps overlap.
+    // Shifts the samples of each shifter's signal whose active flag is set by
+    // its cents[i], in place; the others pass untouched and leave the shifter
+    // as it was. The two shifters (the two returns) go through the chunk
+    // together, so that their four heads' sample-by-sample steps overlap.
     static void processPair (DetuneShifter& a, float* signalA, const float* centsA, DetuneShifter& b, float* signalB, const float* centsB,
                              const int32_t* active, int n) noexcept
     {
-        if (! (a.shiftsWholeChunk (active, n) && b.shiftsWholeChunk (active, n)))
-        {
-            a.process (signalA, centsA, active, n);
-            b.process (signalB, centsB, active, n);
-            return;
-        }
         a.findRatios (centsA, n);
         b.findRatios (centsB, n);
-        const int firstWriteA = a.positions.write, firstWriteB = b.positions.write;
-        const float lengthA = (float) a.buffer.length, lengthB = (float) b.buffer.length;
-        // A head moves less than a line per sample, so one subtraction wraps
-        // it: without the library's fmod in it, the loop keeps the four heads
-        // in registers. Should a head ever land beyond (a non-finite ratio),
-        // the chunk's heads move again from its start with the exact wrap.
-        auto moveHeads = [&] (auto wrap)
+        if (a.shiftsWholeChunk (active, n) && b.shiftsWholeChunk (active, n))
         {
-            auto ma = a.positions, mb = b.positions;
-            int beyond = 0;
-            for (int i = 0; i < n; ++i)
-            {
-                const auto j = (size_t) i;
-                ma.read1 = wrap (a.ratio[j] + ma.read1 + lengthA, lengthA, beyond);
-                ma.read2 = wrap (a.ratio[j] + ma.read2 + lengthA, lengthA, beyond);
-                mb.read1 = wrap (b.ratio[j] + mb.read1 + lengthB, lengthB, beyond);
-                mb.read2 = wrap (b.ratio[j] + mb.read2 + lengthB, lengthB, beyond);
-                a.head1[j] = ma.read1;
-                a.head2[j] = ma.read2;
-                b.head1[j] = mb.read1;
-                b.head2[j] = mb.read2;
-            }
-            if (beyond == 0)
-            {
-                a.positions = ma;
-                b.positions = mb;
-            }
-            return beyond == 0;
-        };
-        if (! moveHeads ([] (float p, float length, int& beyond) { return subtractOnce (p, length, beyond); }))
-            moveHeads ([] (float p, float length, int&) { return wrapPosition (p, length); });
-        a.advanceWrite (n);
-        b.advanceWrite (n);
-        a.readAndWrite (signalA, firstWriteA, n);
-        b.readAndWrite (signalB, firstWriteB, n);
+            const int firstWriteA = a.positions.write, firstWriteB = b.positions.write;
+            moveHeads (a, b, n);
+            a.advanceWrite (n);
+            b.advanceWrite (n);
+            a.readAndWrite (signalA, firstWriteA, n);
+            b.readAndWrite (signalB, firstWriteB, n);
+        }
+        else
+        {
+            a.processSampleBySample (signalA, active, n);
+            b.processSampleBySample (signalB, active, n);
+        }
         a.crossfadeHeads (signalA, active, n);
         b.crossfadeHeads (signalB, active, n);
     }
@@ -121,20 +80,39 @@ private:
         return all != 0 && n + 4 <= buffer.length;
     }
 
-    void moveHeads (int n) noexcept
+    // Both shifters' heads over a whole chunk. A head moves less than a line
+    // per sample, so one subtraction wraps it: without the library's fmod in
+    // it, the loop keeps the four heads in registers. Should a head ever land
+    // beyond (a non-finite ratio), the chunk's heads move again from its
+    // start with the exact wrap.
+    static void moveHeads (DetuneShifter& a, DetuneShifter& b, int n) noexcept
     {
-        const float lineLength = (float) buffer.length;
-        auto m = positions;
-        for (int i = 0; i < n; ++i)
+        const float lengthA = (float) a.buffer.length, lengthB = (float) b.buffer.length;
+        auto move = [&] (auto wrap)
         {
-            const auto j = (size_t) i;
-            m.read1 = wrapPosition (ratio[j] + m.read1 + lineLength, lineLength);
-            m.read2 = wrapPosition (ratio[j] + m.read2 + lineLength, lineLength);
-            head1[j] = m.read1;
-            head2[j] = m.read2;
-        }
-        positions = m;
-        advanceWrite (n);
+            auto ma = a.positions, mb = b.positions;
+            int beyond = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto j = (size_t) i;
+                ma.read1 = wrap (a.ratio[j] + ma.read1 + lengthA, lengthA, beyond);
+                ma.read2 = wrap (a.ratio[j] + ma.read2 + lengthA, lengthA, beyond);
+                mb.read1 = wrap (b.ratio[j] + mb.read1 + lengthB, lengthB, beyond);
+                mb.read2 = wrap (b.ratio[j] + mb.read2 + lengthB, lengthB, beyond);
+                a.head1[j] = ma.read1;
+                a.head2[j] = ma.read2;
+                b.head1[j] = mb.read1;
+                b.head2[j] = mb.read2;
+            }
+            if (beyond == 0)
+            {
+                a.positions = ma;
+                b.positions = mb;
+            }
+            return beyond == 0;
+        };
+        if (! move ([] (float p, float length, int& beyond) { return subtractOnce (p, length, beyond); }))
+            move ([] (float p, float length, int&) { return wrapPosition (p, length); });
     }
 
     // The write position after each of n samples; n < length, so it wraps at most once.
@@ -193,16 +171,12 @@ private:
 
         // A head moves by a whole sample at almost every sample.
         const int first = readIndex[0];
-        int scattered = 0;
-        CORVANE_SIMD
-        for (int i = 0; i < n; ++i)
-            scattered |= readIndex[(size_t) i] != first + i ? 1 : 0;
 
         // While it does, each of its four neighbours over the chunk is a run
         // of the line as it was, or the chunk itself where the neighbour is
         // the sample each write has just put in; a run of the line with the
         // chunk's first samples over its end takes the general way below.
-        if (scattered == 0)
+        if (liesSideBySide (readIndex, n))
         {
             const float* run[4];
             bool overlaid = false;

@@ -71,13 +71,14 @@ inline float onePoleHighPass (HighPassState& s, float x, float a) noexcept
 }
 
 // Unity up to the threshold, beyond it a tanh bend that approaches threshold + width.
+// The bend below minus the threshold is the one above it mirrored, to the
+// bit (rounding is symmetric and fastTanh odd), so one bend of the magnitude
+// serves either sign, without a branch.
 inline float tanhKnee (float x, float threshold, float width, float slope) noexcept
 {
-    if (x > threshold)
-        return threshold + width * fastTanh (slope * (x - threshold));
-    if (x < -threshold)
-        return -threshold + width * fastTanh (slope * (x + threshold));
-    return x;
+    const float magnitude = std::abs (x);
+    const float bent = threshold + width * fastTanh (slope * (magnitude - threshold));
+    return magnitude > threshold ? std::copysign (bent, x) : x;
 }
 
 // LFO phase: advances once per sample and wraps back by one turn.
@@ -88,11 +89,20 @@ inline void advancePhase (float& phase, float increment) noexcept
         phase -= kTwoPi;
 }
 
-// Linear congruential noise in [-1, 1).
+// Linear congruential noise in [-1, 1): each draw steps the seed, and the
+// seed's top 24 bits give the value.
+constexpr uint32_t kNoiseMultiplier = 1664525u, kNoiseIncrement = 1013904223u;
+
+inline float noiseOfSeed (uint32_t seed) noexcept
+{
+    // Below 2^24, so the signed conversion, which vectorises, gives the same float.
+    return (float) (int32_t) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+}
+
 inline float nextNoise (uint32_t& seed) noexcept
 {
-    seed = seed * 1664525u + 1013904223u;
-    return (float) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    seed = seed * kNoiseMultiplier + kNoiseIncrement;
+    return noiseOfSeed (seed);
 }
 
 // GCC 12 and Clang vector types: written once, compiled to the widest
@@ -106,51 +116,10 @@ using Float8 = float __attribute__ ((vector_size (32)));
 // 1/sqrt(8): keeps an eight-line mix at unit power.
 inline constexpr float kEightLineMixGain = 0.35355338f;
 
-// In-place 8-point Sylvester Hadamard transform, scaled by 1/sqrt(8): three
-// butterfly passes of span 1, 2 and 4, each lane pair giving its sum to the
-// lower lane and its difference to the upper.
-inline void hadamard8 (float* v) noexcept
-{
-    constexpr float scale = kEightLineMixGain;
-#if CORVANE_VECTOR_TYPES
-    // Spans 1 and 2 within each half, in four-wide vectors, which every
-    // instruction set shuffles cheaply; span 4 across the halves.
-    auto withinHalf = [] (Float4 x)
-    {
-        Float4 partner = __builtin_shufflevector (x, x, 1, 0, 3, 2);
-        x = __builtin_shufflevector (x + partner, partner - x, 0, 5, 2, 7);
-        partner = __builtin_shufflevector (x, x, 2, 3, 0, 1);
-        return __builtin_shufflevector (x + partner, partner - x, 0, 1, 6, 7);
-    };
-    Float4 low, high;
-    std::memcpy (&low, v, sizeof (low));
-    std::memcpy (&high, v + 4, sizeof (high));
-    low = withinHalf (low);
-    high = withinHalf (high);
-    const Float4 sum = (low + high) * scale, difference = (low - high) * scale;
-    std::memcpy (v, &sum, sizeof (sum));
-    std::memcpy (v + 4, &difference, sizeof (difference));
-#else
-    // Span 1.
-    const float a0 = v[0] + v[1], a1 = v[0] - v[1], a2 = v[2] + v[3], a3 = v[2] - v[3];
-    const float a4 = v[4] + v[5], a5 = v[4] - v[5], a6 = v[6] + v[7], a7 = v[6] - v[7];
-    // Span 2.
-    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
-    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
-    // Span 4, then the scale.
-    v[0] = (b0 + b4) * scale;
-    v[1] = (b1 + b5) * scale;
-    v[2] = (b2 + b6) * scale;
-    v[3] = (b3 + b7) * scale;
-    v[4] = (b0 - b4) * scale;
-    v[5] = (b1 - b5) * scale;
-    v[6] = (b2 - b6) * scale;
-    v[7] = (b3 - b7) * scale;
-#endif
-}
-
-// The same transform of each column of eight rows, rows[0..7][i] for i < n,
-// the columns side by side.
+// The in-place 8-point Sylvester Hadamard transform, scaled by 1/sqrt(8), of
+// each column of eight rows, rows[0..7][i] for i < n, the columns side by
+// side: three butterfly passes of span 1, 2 and 4, each lane pair giving its
+// sum to the lower lane and its difference to the upper.
 inline void hadamard8Across (float* const (&rows)[8], int n) noexcept
 {
     constexpr float scale = kEightLineMixGain;
@@ -174,6 +143,13 @@ inline void hadamard8Across (float* const (&rows)[8], int n) noexcept
         v6[i] = (b2 - b6) * scale;
         v7[i] = (b3 - b7) * scale;
     }
+}
+
+// The same transform of eight values side by side in v.
+inline void hadamard8 (float* v) noexcept
+{
+    float* const rows[8] { v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7 };
+    hadamard8Across (rows, 1);
 }
 
 // Eight rows of eight floats become eight columns: columns[k][j] = rows[j][k].
@@ -359,6 +335,69 @@ struct GuardedLine
 // these hold what the stages hand on, one value per sample.
 constexpr int kMaxChunk = 64;
 using ChunkSignal = std::array<float, kMaxChunk>;
+
+// The noise generator of nextNoise jumped ahead: k draws take the seed to
+// multiplier * seed + increment (mod 2^32), one pair for each k, so a chunk's
+// draws need not wait on each other. Draws 2i + 1 and 2i + 2 are the pair of
+// sample i.
+struct NoiseJumps
+{
+    std::array<uint32_t, kMaxChunk> firstMultiplier {}, firstIncrement {}, secondMultiplier {}, secondIncrement {};
+};
+
+constexpr NoiseJumps makeNoiseJumps()
+{
+    NoiseJumps jumps;
+    uint32_t multiplier = 1, increment = 0;
+    auto draw = [&]
+    {
+        multiplier = multiplier * kNoiseMultiplier;
+        increment = increment * kNoiseMultiplier + kNoiseIncrement;
+    };
+    for (size_t i = 0; i < (size_t) kMaxChunk; ++i)
+    {
+        draw();
+        jumps.firstMultiplier[i] = multiplier;
+        jumps.firstIncrement[i] = increment;
+        draw();
+        jumps.secondMultiplier[i] = multiplier;
+        jumps.secondIncrement[i] = increment;
+    }
+    return jumps;
+}
+
+inline constexpr NoiseJumps kNoiseJumps = makeNoiseJumps();
+
+// The noise of n samples, two draws each, as n calls of nextNoise in pairs
+// would give them, side by side; the seed ends where those calls leave it.
+inline void noisePairs (uint32_t& seed, float* first, float* second, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    const auto& jumps = kNoiseJumps;
+    const uint32_t start = seed;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) i;
+        first[i] = noiseOfSeed (jumps.firstMultiplier[j] * start + jumps.firstIncrement[j]);
+        second[i] = noiseOfSeed (jumps.secondMultiplier[j] * start + jumps.secondIncrement[j]);
+    }
+    const auto last = (size_t) n - 1;
+    seed = jumps.secondMultiplier[last] * start + jumps.secondIncrement[last];
+}
+
+// Whether index[i] is index[0] + i for every i < n: reads that lie side by
+// side load as vectors.
+inline bool liesSideBySide (const int32_t* index, int n) noexcept
+{
+    const int first = index[0];
+    int scattered = 0;
+    CORVANE_SIMD
+    for (int i = 0; i < n; ++i)
+        scattered |= index[i] != first + i ? 1 : 0;
+    return scattered == 0;
+}
 
 // What a stage's sample-by-sample loop carries from one chunk to the next
 // (filter memories, line positions, phases, seeds) is one struct of its own,

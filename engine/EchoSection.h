@@ -52,15 +52,8 @@ private:
     static inline void readLine (const corvane::dsp::GuardedLine& line, const int32_t* index, const float* fraction, float* out,
                                  int n) noexcept;
 
-    // tanhKnee at the line input, without branches: the bend is odd, so it
-    // is worked out from the magnitude and takes the sign back, which rounds
-    // alike on either side.
-    static float bend (float x) noexcept
-    {
-        const float magnitude = std::abs (x);
-        const float bent = kKneeThreshold + kKneeWidth * corvane::dsp::fastTanh (kKneeSlope * (magnitude - kKneeThreshold));
-        return magnitude > kKneeThreshold ? std::copysign (bent, x) : x;
-    }
+    // The line input's soft knee.
+    static float bend (float x) noexcept { return corvane::dsp::tanhKnee (x, kKneeThreshold, kKneeWidth, kKneeSlope); }
 
     corvane::dsp::GuardedLine echoLineL, echoLineR;
     bool echoActive = false;
@@ -172,6 +165,7 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
         echoOutR = outR[n - 1];
     }
 }
+
 // Sample by sample: what any chunk may take.
 inline void EchoSection::processSampleBySample (const float* inL, const float* inR, const float* revL, const float* revR, float* outL,
                                                 float* outR, int n) noexcept
@@ -193,9 +187,8 @@ inline void EchoSection::processSampleBySample (const float* inL, const float* i
 
         const float mono = (inL[i] + inR[i]) / 2.0f;
         const float reverbFeed = feedReverb ? kEchoReverbSendGain * (revL[i] + revR[i]) / 2.0f : 0.0f;
-        const float lineInL = tanhKnee (reverbFeed + mono + feedback1 * feedbackA, kKneeThreshold, kKneeWidth, kKneeSlope);
-        const float lineInR
-            = tanhKnee (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB, kKneeThreshold, kKneeWidth, kKneeSlope);
+        const float lineInL = bend (reverbFeed + mono + feedback1 * feedbackA);
+        const float lineInR = bend (reverbFeed + (dual ? inR[i] : mono) + feedback2 * feedbackB);
 
         echoLineL.write (m.index, lineInL);
         echoLineR.write (m.index, lineInR);
@@ -244,15 +237,9 @@ inline void EchoSection::readLine (const corvane::dsp::GuardedLine& line, const 
 {
     using namespace corvane::dsp;
     const float* const data = line.storage.data();
-    const int first = index[0];
-    int scattered = 0;
-    CORVANE_SIMD
-    for (int i = 0; i < n; ++i)
-        scattered |= index[i] != first + i ? 1 : 0;
-
-    if (scattered == 0)
+    if (liesSideBySide (index, n))
     {
-        const float* x = data + first;
+        const float* x = data + index[0];
         CORVANE_SIMD
         for (int i = 0; i < n; ++i)
             out[i] = linearBetween (x[i + 1], x[i + 2], fraction[i]);

@@ -7,59 +7,6 @@
 
 namespace corvane
 {
-// The noise generator of nextNoise jumped ahead: k draws take the seed to
-// multiplier * seed + increment (mod 2^32), one pair for each k, so a chunk's
-// draws need not wait on each other. Draws 2i + 1 and 2i + 2 are the pair of
-// sample i.
-struct NoiseJumps
-{
-    std::array<uint32_t, corvane::dsp::kMaxChunk> firstMultiplier {}, firstIncrement {}, secondMultiplier {}, secondIncrement {};
-};
-
-constexpr NoiseJumps makeNoiseJumps()
-{
-    NoiseJumps jumps;
-    uint32_t multiplier = 1, increment = 0;
-    auto draw = [&]
-    {
-        multiplier = multiplier * 1664525u;
-        increment = increment * 1664525u + 1013904223u;
-    };
-    for (size_t i = 0; i < (size_t) corvane::dsp::kMaxChunk; ++i)
-    {
-        draw();
-        jumps.firstMultiplier[i] = multiplier;
-        jumps.firstIncrement[i] = increment;
-        draw();
-        jumps.secondMultiplier[i] = multiplier;
-        jumps.secondIncrement[i] = increment;
-    }
-    return jumps;
-}
-
-inline constexpr NoiseJumps kNoiseJumps = makeNoiseJumps();
-
-// The noise of n samples, two draws each, as n calls of nextNoise in pairs
-// would give them, side by side; the seed ends where those calls leave it.
-inline void noisePairs (uint32_t& seed, float* first, float* second, int n) noexcept
-{
-    if (n <= 0)
-        return;
-    const auto& jumps = kNoiseJumps;
-    const uint32_t start = seed;
-    // The same conversion as nextNoise's; below 2^24, so signed converts alike.
-    auto noiseOf = [] (uint32_t s) { return (float) (int32_t) (s >> 8) * (1.0f / 8388608.0f) - 1.0f; };
-    CORVANE_SIMD
-    for (int i = 0; i < n; ++i)
-    {
-        const auto j = (size_t) i;
-        first[i] = noiseOf (jumps.firstMultiplier[j] * start + jumps.firstIncrement[j]);
-        second[i] = noiseOf (jumps.secondMultiplier[j] * start + jumps.secondIncrement[j]);
-    }
-    const auto last = (size_t) n - 1;
-    seed = jumps.secondMultiplier[last] * start + jumps.secondIncrement[last];
-}
-
 // x when a > b, else y, without a branch: a follower's direction changes with
 // every wave of a noisy input, too often for the processor to guess it.
 inline float pickIfGreater (float a, float b, float x, float y) noexcept

@@ -462,19 +462,12 @@ inline void TankPair::bendOverKnee (ChunkLanes& next, int n) noexcept
         for (int l = 0; l < L; ++l)
             overKnee |= std::abs (next[i][l]) > kKneeThreshold ? 1 : 0;
     }
-    // tanhKnee, with its two bends as one: the bend below the negative
-    // threshold is the one above the positive mirrored, to the bit, so one
-    // tanh per value serves either sign.
     if (overKnee != 0)
         for (int i = 0; i < n; ++i)
         {
             CORVANE_SIMD
             for (int l = 0; l < L; ++l)
-            {
-                const float x = next[i][l], magnitude = std::abs (x);
-                const float bent = kKneeThreshold + kKneeWidth * corvane::dsp::fastTanh (kKneeSlope * (magnitude - kKneeThreshold));
-                next[i][l] = magnitude > kKneeThreshold ? std::copysign (bent, x) : x;
-            }
+                next[i][l] = corvane::dsp::tanhKnee (next[i][l], kKneeThreshold, kKneeWidth, kKneeSlope);
         }
 }
 
