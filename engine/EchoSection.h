@@ -109,7 +109,7 @@ inline void EchoSection::process (const float* inL, const float* inR, const floa
     echoLfoPhase = phase;
     CORVANE_SIMD
     for (int i = 0; i < n; ++i)
-        modulation[(size_t) i] = kModulationDepth * sinInRange (lfoPhase[(size_t) i]);
+        modulation[(size_t) i] = kModulationDepth * sinOfPhase (lfoPhase[(size_t) i]);
 
     if (! (n + 2 <= echoLineL.length && locateReads (echoLineL, delay1, readIndexL, readFractionL, n)
            && locateReads (echoLineR, delay2, readIndexR, readFractionR, n)))

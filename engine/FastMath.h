@@ -9,26 +9,42 @@
 // engine can produce, and falls back to the library outside them.
 namespace corvane::dsp
 {
-// sin(x) for |x| up to 1e4, without branches or calls so loops of it vectorise:
-// reduced to [-pi, pi] by a two-part 2 pi, folded to [-pi/2, pi/2] by a
-// two-part pi, then the odd Taylor series to x^11 (remainder below 6e-8).
-inline float sinInRange (float x) noexcept
+// sin(y) for |y| <= pi: folded to [-pi/2, pi/2] by a two-part pi, then the
+// odd Taylor series to x^11 (remainder below 6e-8).
+inline float sinWithinPi (float y) noexcept
 {
-    constexpr float inverseTwoPi = 0.159154943091895335769f;
-    constexpr float twoPiHigh = 6.28125f; // exact in few bits, so k * twoPiHigh is exact
-    constexpr float twoPiLow = 1.9353071795864769253e-3f;
     constexpr float pi = 3.14159265358979323846f;
     constexpr float piLow = -8.742278e-8f; // pi - (float) pi
     constexpr float halfPi = 1.57079632679489661923f;
-    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-
-    const float k = (x * inverseTwoPi + roundingShift) - roundingShift;
-    float y = (x - k * twoPiHigh) - k * twoPiLow;
     y = y > halfPi ? (pi - y) + piLow : (y < -halfPi ? (-pi - y) - piLow : y);
 
     // y plus a small correction, so the rounding of the sum is the main error.
     const float y2 = y * y;
     return y + y * y2 * (-1.6666667e-1f + y2 * (8.3333333e-3f + y2 * (-1.9841270e-4f + y2 * (2.7557319e-6f + y2 * -2.5052108e-8f))));
+}
+
+// 2 pi in two parts, the first exact in few bits, so k * kTwoPiHigh is exact.
+constexpr float kTwoPiHigh = 6.28125f;
+constexpr float kTwoPiLow = 1.9353071795864769253e-3f;
+
+// sin(x) for |x| up to 1e4, without branches or calls so loops of it
+// vectorise: reduced to [-pi, pi] by the two-part 2 pi.
+inline float sinInRange (float x) noexcept
+{
+    constexpr float inverseTwoPi = 0.159154943091895335769f;
+    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+
+    const float k = (x * inverseTwoPi + roundingShift) - roundingShift;
+    return sinWithinPi ((x - k * kTwoPiHigh) - k * kTwoPiLow);
+}
+
+// sinInRange of an LFO phase, which lies in [0, 2 pi]: there the turns to
+// take off are 0 or 1, and x / 2 pi rounds to 1 exactly when x is above
+// (float) pi, so a comparison picks them, to the same bits.
+inline float sinOfPhase (float x) noexcept
+{
+    constexpr float pi = 3.14159265358979323846f;
+    return sinWithinPi (x > pi ? (x - kTwoPiHigh) - kTwoPiLow : x);
 }
 
 // sin and cos of small angles, |x| <= 0.5: the series to x^9 and x^10

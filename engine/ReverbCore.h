@@ -240,7 +240,7 @@ inline void ReverbCore::runModulationRates (int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float driftFactor = 1.0f + 0.05f * (0.6f * sinInRange (driftPhases1[j]) + 0.4f * sinInRange (driftPhases2[j]));
+        const float driftFactor = 1.0f + 0.05f * (0.6f * sinOfPhase (driftPhases1[j]) + 0.4f * sinOfPhase (driftPhases2[j]));
         wanderRates[j] = (0.05f * modulationDeviation + 0.025f) * driftFactor;
         signals.modRate[j] = ((modulationDeviation + 0.7f) * modulationRateHz + 0.05f) * driftFactor;
     }
@@ -310,7 +310,7 @@ inline void ReverbCore::runDetuneControl (int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto j = (size_t) i;
-        const float wander = 0.6f * sinInRange (wanderPhases1[j]) + 0.4f * sinInRange (wanderPhases2[j]);
+        const float wander = 0.6f * sinOfPhase (wanderPhases1[j]) + 0.4f * sinOfPhase (wanderPhases2[j]);
         out.wander[j] = wander;
         out.detuneAmount[j] = ((detuneLink * out.level[j] + (1.0f - detuneLink) * 0.5f) * 0.45f + 0.28f) * detuneClamped * wander;
     }

@@ -185,7 +185,7 @@ private:
     // A lane's read position for the write position and the LFO phase.
     static float readPosition (float phase, float nominalDelay, float depth, float writePosition, float span) noexcept
     {
-        const float delay = std::max (kShortestDelay, depth * corvane::dsp::sinInRange (phase) + nominalDelay);
+        const float delay = std::max (kShortestDelay, depth * corvane::dsp::sinOfPhase (phase) + nominalDelay);
         const float p = writePosition - delay;
         return p < 0.0f ? p + span : p; // the delay stays below the span, so one wrap suffices
     }

@@ -1,9 +1,15 @@
 #include "DecayBands.h"
+#include "DspPrimitives.h"
 #include "EngineTestSupport.h"
 #include "FastMath.h"
 #include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -109,6 +115,29 @@ TEST (EngineMath, ApproximationsStayWithinAMillionthOfTheLibrary)
     EXPECT_LT (exp2Error, 1e-6);
     EXPECT_NEAR (fastTanh (1.0e30f), 1.0f, 1e-7f);
     EXPECT_NEAR (fastTanh (-1.0e30f), -1.0f, 1e-7f);
+}
+
+// The LFOs' sine skips the division of the general one; it must give the same bits.
+TEST (EngineMath, SineOfAPhaseIsTheGeneralSineToTheBit)
+{
+    using namespace corvane::dsp;
+    auto bits = [] (float x)
+    {
+        uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    };
+    std::vector<float> phases { 0.0f, 1.0e-30f, kTwoPi, std::nextafter (kTwoPi, 8.0f), 7.0f };
+    for (double x = 0.0; x <= 7.0; x += 1.0e-6)
+        phases.push_back ((float) x);
+    // Every float within 2^-10 of pi, where the turns taken off change.
+    for (float x = kPi - 1.0f / 1024.0f; x < kPi + 1.0f / 1024.0f; x = std::nextafter (x, 4.0f))
+        phases.push_back (x);
+
+    int differing = 0;
+    for (const float x : phases)
+        differing += bits (sinOfPhase (x)) != bits (sinInRange (x)) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
 
 //==============================================================================
