@@ -52,7 +52,7 @@ struct FollowedOnePoleCoefficient
 
 inline float onePoleLowPass (float& state, float x, float a) noexcept
 {
-    state = state + (1.0f - a) * (x - state);
+    state = a * state + (1.0f - a) * x;
     return state;
 }
 
@@ -64,7 +64,7 @@ struct HighPassState
 
 inline float onePoleHighPass (HighPassState& s, float x, float a) noexcept
 {
-    const float y = a * (x + s.lastOutput - s.lastInput);
+    const float y = a * s.lastOutput + a * (x - s.lastInput);
     s.lastInput = x;
     s.lastOutput = y;
     return y;

@@ -428,11 +428,11 @@ inline void TankPair::feedBackThroughShelves (const ChunkLanes& mixed, const flo
             {
                 const int i = first + r;
                 const float fedBack = mixed[i][l] * feedbackGain[j];
-                const float aboveLow = aLow * (fedBack + lowOut - lowIn);
+                const float aboveLow = aLow * lowOut + aLow * (fedBack - lowIn);
                 lowIn = fedBack;
                 lowOut = aboveLow;
                 const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
-                const float aboveHigh = aHigh * (lowShelved + highOut - highIn);
+                const float aboveHigh = aHigh * highOut + aHigh * (lowShelved - highIn);
                 highIn = lowShelved;
                 highOut = aboveHigh;
                 next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[r][l];

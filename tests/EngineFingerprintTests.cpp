@@ -137,22 +137,22 @@ TEST (EngineFingerprint, EveryCodePathGivesTheSamplesOfTheReference)
     std::cout << "code path: " << ReverbEngine::nameOf (probe.getCodePath()) << "\n";
 
     const Case cases[] = {
-        { defaults(), 48000.0, 512, 2, 0.5f, 0xec955ec91f9b7337ull },
-        { busy(), 48000.0, 512, 2, 0.5f, 0xdc368731f36e4e63ull },
-        { echoIntoRoom(), 48000.0, 512, 2, 0.5f, 0x35b26620447a0456ull },
-        { defaults(), 8000.0, 512, 2, 0.5f, 0x6cb927aa052f41f5ull },
-        { defaults(), 22050.0, 512, 2, 0.5f, 0xa361fb4371e2007aull },
-        { busy(), 44100.0, 512, 2, 0.5f, 0x1654e871e60efafaull },
-        { defaults(), 96000.0, 512, 2, 0.5f, 0x30649557f93c0d75ull },
+        { defaults(), 48000.0, 512, 2, 0.5f, 0x1359285ee738de43ull },
+        { busy(), 48000.0, 512, 2, 0.5f, 0x21817affd49b6b5aull },
+        { echoIntoRoom(), 48000.0, 512, 2, 0.5f, 0xd7ccdacddcdc7f41ull },
+        { defaults(), 8000.0, 512, 2, 0.5f, 0xc951390f16e80352ull },
+        { defaults(), 22050.0, 512, 2, 0.5f, 0xef19a8a17a5fcafeull },
+        { busy(), 44100.0, 512, 2, 0.5f, 0xcc123ffe387fd515ull },
+        { defaults(), 96000.0, 512, 2, 0.5f, 0xd90b16935537c43aull },
         // Below 4 kHz the longest read sets the lines' span, not the rate.
-        { busy(), 3000.0, 37, 2, 0.5f, 0x377f2fbf1fa15217ull },
-        { defaults(), 48000.0, 7, 2, 0.5f, 0xec955ec91f9b7337ull },
-        { busy(), 48000.0, 32, 2, 0.5f, 0xdc368731f36e4e63ull },
-        { echoIntoRoom(), 48000.0, 32, 2, 0.5f, 0x35b26620447a0456ull },
-        { defaults(), 48000.0, 4096, 1, 0.5f, 0x3cf5328904585186ull },
+        { busy(), 3000.0, 37, 2, 0.5f, 0xa4f909bbed60515cull },
+        { defaults(), 48000.0, 7, 2, 0.5f, 0x1359285ee738de43ull },
+        { busy(), 48000.0, 32, 2, 0.5f, 0x21817affd49b6b5aull },
+        { echoIntoRoom(), 48000.0, 32, 2, 0.5f, 0xd7ccdacddcdc7f41ull },
+        { defaults(), 48000.0, 4096, 1, 0.5f, 0xde0ec7d330f8b8d1ull },
         // Loud enough to bend the tanks' knee and the output limiter.
-        { busy(), 48000.0, 64, 2, 4.0f, 0x575c6ef084d3a6dbull },
-        { shortEchoFaintDetune(), 48000.0, 512, 2, 0.5f, 0x42d8e4e9cf233d60ull },
+        { busy(), 48000.0, 64, 2, 4.0f, 0xee50c04ab599907dull },
+        { shortEchoFaintDetune(), 48000.0, 512, 2, 0.5f, 0xa55335c6c4dee11full },
     };
 
     for (const auto& c : cases)
