@@ -16,7 +16,19 @@ inline float sinWithinPi (float y) noexcept
     constexpr float pi = 3.14159265358979323846f;
     constexpr float piLow = -8.742278e-8f; // pi - (float) pi
     constexpr float halfPi = 1.57079632679489661923f;
-    y = y > halfPi ? (pi - y) + piLow : (y < -halfPi ? (-pi - y) - piLow : y);
+    // Beyond -pi/2 the fold is the one beyond pi/2 negated, to the bit, since
+    // rounding is symmetric: the magnitude's fold serves both sides, negated
+    // for a negative y by flipping its sign bit, which takes fewer
+    // instructions than a second choice.
+    const float magnitude = std::abs (y);
+    const float folded = (pi - magnitude) + piLow;
+    uint32_t foldedBits, yBits;
+    std::memcpy (&foldedBits, &folded, sizeof (folded));
+    std::memcpy (&yBits, &y, sizeof (y));
+    foldedBits ^= yBits & 0x80000000u;
+    float signedFold;
+    std::memcpy (&signedFold, &foldedBits, sizeof (signedFold));
+    y = magnitude > halfPi ? signedFold : y;
 
     // y plus a small correction, so the rounding of the sum is the main error.
     const float y2 = y * y;
