@@ -65,22 +65,32 @@ inline float sanitise (juce::AudioBuffer<float>& buffer, bool clampToUnit) noexc
     {
         auto* data = buffer.getWritePointer (c);
         // Four samples side by side: their magnitudes by the sign bit, NaN failing the bound.
+        // Two sets of peaks, eight samples a pass, so each waits on the other's
+        // comparison no longer than a short block lasts.
         using Float4 = float __attribute__ ((vector_size (16)));
         using Int4 = int32_t __attribute__ ((vector_size (16)));
-        Float4 lanePeaks {};
+        Float4 lanePeaks[2] {};
         Int4 outsideLanes {};
-        int i = 0;
-        for (; i + 4 <= numSamples; i += 4)
+        auto look = [&] (int at, Float4& peaks)
         {
             Int4 bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
+            std::memcpy (&bits, data + at, sizeof (bits));
             bits &= 0x7fffffff;
             Float4 magnitude;
             std::memcpy (&magnitude, &bits, sizeof (magnitude));
             outsideLanes |= ~(magnitude <= bound);
-            lanePeaks = lanePeaks < magnitude ? magnitude : lanePeaks;
+            peaks = peaks < magnitude ? magnitude : peaks;
+        };
+        int i = 0;
+        for (; i + 8 <= numSamples; i += 8)
+        {
+            look (i, lanePeaks[0]);
+            look (i + 4, lanePeaks[1]);
         }
-        float lanePeak = std::max (std::max (lanePeaks[0], lanePeaks[1]), std::max (lanePeaks[2], lanePeaks[3]));
+        for (; i + 4 <= numSamples; i += 4)
+            look (i, lanePeaks[0]);
+        const Float4 peaks = lanePeaks[0] < lanePeaks[1] ? lanePeaks[1] : lanePeaks[0];
+        float lanePeak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
         int outside = (outsideLanes[0] | outsideLanes[1] | outsideLanes[2] | outsideLanes[3]) != 0 ? 1 : 0;
         for (; i < numSamples; ++i)
         {

@@ -213,7 +213,8 @@ TEST (BlockCallback, SafetyPassReplacesNonFiniteClampsAndGivesThePeakLeft)
         std::vector<float> in, out;
         float peak;
     };
-    // Damage among the samples looked at four at a time, and in the few after them.
+    // Damage among the samples looked at eight and four at a time, and in the
+    // few after them; the peak in either half of eight.
     const Case cases[] {
         { true, { 1.7f, -3.2f, nan, inf, 0.25f }, { 1.0f, -1.0f, 0.0f, 0.0f, 0.25f }, 1.0f },
         { false,
@@ -221,6 +222,11 @@ TEST (BlockCallback, SafetyPassReplacesNonFiniteClampsAndGivesThePeakLeft)
           { 0.1f, -3.2f, 0.5f, 2.0f, 0.25f, -0.75f, 0.0f, 0.5f, 0.0f },
           3.2f },
         { true, { 0.1f, -0.6f, 0.5f, 0.2f, 0.25f, -0.75f }, { 0.1f, -0.6f, 0.5f, 0.2f, 0.25f, -0.75f }, 0.75f },
+        { true,
+          { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, -0.9f, 0.1f, 0.2f, 0.3f, nan, 0.1f, 0.2f, 0.3f },
+          { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, -0.9f, 0.1f, 0.2f, 0.3f, 0.0f, 0.1f, 0.2f, 0.3f },
+          0.9f },
+        { false, { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, -0.9f, 0.1f, 0.2f }, { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, -0.9f, 0.1f, 0.2f }, 0.9f },
     };
     for (const auto& c : cases)
     {
