@@ -22,9 +22,6 @@
 
 namespace corvane::dsp
 {
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kTwoPi = 6.28318530717958647692f;
-
 // Nearest whole sample, ties to even (the default FP rounding mode).
 inline int roundToSamples (double x) noexcept { return (int) std::nearbyint (x); }
 inline int roundToSamples (float x) noexcept { return (int) std::nearbyint (x); }

@@ -9,11 +9,13 @@
 // engine can produce, and falls back to the library outside them.
 namespace corvane::dsp
 {
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+
 // sin(y) for |y| <= pi: folded to [-pi/2, pi/2] by a two-part pi, then the
 // odd Taylor series to x^11 (remainder below 6e-8).
 inline float sinWithinPi (float y) noexcept
 {
-    constexpr float pi = 3.14159265358979323846f;
     constexpr float piLow = -8.742278e-8f; // pi - (float) pi
     constexpr float halfPi = 1.57079632679489661923f;
     // Beyond -pi/2 the fold is the one beyond pi/2 negated, to the bit, since
@@ -21,7 +23,7 @@ inline float sinWithinPi (float y) noexcept
     // for a negative y by flipping its sign bit, which takes fewer
     // instructions than a second choice.
     const float magnitude = std::abs (y);
-    const float folded = (pi - magnitude) + piLow;
+    const float folded = (kPi - magnitude) + piLow;
     uint32_t foldedBits, yBits;
     std::memcpy (&foldedBits, &folded, sizeof (folded));
     std::memcpy (&yBits, &y, sizeof (y));
@@ -53,11 +55,7 @@ inline float sinInRange (float x) noexcept
 // sinInRange of an LFO phase, which lies in [0, 2 pi]: there the turns to
 // take off are 0 or 1, and x / 2 pi rounds to 1 exactly when x is above
 // (float) pi, so a comparison picks them, to the same bits.
-inline float sinOfPhase (float x) noexcept
-{
-    constexpr float pi = 3.14159265358979323846f;
-    return sinWithinPi (x > pi ? (x - kTwoPiHigh) - kTwoPiLow : x);
-}
+inline float sinOfPhase (float x) noexcept { return sinWithinPi (x > kPi ? (x - kTwoPiHigh) - kTwoPiLow : x); }
 
 // sin and cos of small angles, |x| <= 0.5: the series to x^9 and x^10
 // (remainders below 2e-10), no reduction needed.

@@ -182,7 +182,8 @@ private:
     };
     Memory memory;
 
-    static inline float bandLimit (std::array<float, 4>& states, float x, float c) noexcept
+    // Four low passes in a row; T is a sample, or the left and right samples side by side.
+    template <typename States, typename T> static inline T bandLimit (States& states, T x, float c) noexcept
     {
         for (auto& s : states)
         {
@@ -212,12 +213,7 @@ inline void VintageConverter::process (float* wetL, float* wetR, int n) noexcept
     const float c = coefficient;
     for (int i = 0; i < n; ++i)
     {
-        Pair x = { wetL[i], wetR[i] };
-        for (auto& s : band)
-        {
-            s = s + c * (x - s);
-            x = s;
-        }
+        const Pair x = bandLimit (band, Pair { wetL[i], wetR[i] }, c);
         quantisedL[(size_t) i] = x[0];
         quantisedR[(size_t) i] = x[1];
     }

@@ -423,24 +423,20 @@ inline void TankPair::feedBackThroughShelves (const ChunkLanes& mixed, const flo
         for (int l = 0; l < L; ++l)
         {
             const auto j = (size_t) l;
-            float lowIn = lowShelfLastIn[j], lowOut = lowShelfLastOut[j], highIn = highShelfLastIn[j], highOut = highShelfLastOut[j];
+            corvane::dsp::HighPassState low { lowShelfLastIn[j], lowShelfLastOut[j] }, high { highShelfLastIn[j], highShelfLastOut[j] };
             for (int r = 0; r < run; ++r)
             {
                 const int i = first + r;
                 const float fedBack = mixed[i][l] * feedbackGain[j];
-                const float aboveLow = aLow * lowOut + aLow * (fedBack - lowIn);
-                lowIn = fedBack;
-                lowOut = aboveLow;
+                const float aboveLow = corvane::dsp::onePoleHighPass (low, fedBack, aLow);
                 const float lowShelved = fedBack + (lowFactor[j] - 1.0f) * (fedBack - aboveLow);
-                const float aboveHigh = aHigh * highOut + aHigh * (lowShelved - highIn);
-                highIn = lowShelved;
-                highOut = aboveHigh;
+                const float aboveHigh = corvane::dsp::onePoleHighPass (high, lowShelved, aHigh);
                 next[i][l] = lowShelved + (highFactor[j] - 1.0f) * aboveHigh + scaledInput[r][l];
             }
-            lowShelfLastIn[j] = lowIn;
-            lowShelfLastOut[j] = lowOut;
-            highShelfLastIn[j] = highIn;
-            highShelfLastOut[j] = highOut;
+            lowShelfLastIn[j] = low.lastInput;
+            lowShelfLastOut[j] = low.lastOutput;
+            highShelfLastIn[j] = high.lastInput;
+            highShelfLastOut[j] = high.lastOutput;
         }
     };
     int i = 0;
